@@ -1,0 +1,157 @@
+// Commands: a confirmed pick on the board becomes part of the selection, the selection is
+// shown as the command line, and a complete command goes to the rule engine.
+#include <algorithm>
+
+#include "common/devices.h"
+#include "common/graph.h"
+#include "engine/action/action.h"
+#include "engine/core/constants.h"
+#include "engine/core/flow.h"
+#include "engine/screens/play_screen.h"
+#include "engine/world/game_data.h"
+#include "platform/host.h"
+
+namespace action {
+
+CommandSelection Selection;
+
+namespace {
+
+const std::string kWalkLabel = "J\xA1t";  // "Jít"
+
+void AppendCut(std::string& text, std::string_view more) {
+  text += more;
+  if (text.size() > kCommandLineCapacity) text.resize(kCommandLineCapacity);
+}
+
+void DrawShadowedText(int x, int y, std::string_view text, int colour) {
+  graph::setcolor(0);
+  graph::outtextxy(x + 1, y + 1, text);
+  graph::setcolor(colour);
+  graph::outtextxy(x, y, text);
+}
+
+void PickVerb(int c) {
+  if (Selection.SelectedVerb > 0) {
+    devices::WarbleCue();
+    screens::Screen.FrameMode = screens::kFrameRaised;
+    screens::DrawBoardRow(1);
+    screens::ClearMessageBox();
+    Selection.SelectedVerb = 0;
+  }
+  screens::Screen.FrameMode = screens::kFramePressed;
+  if (c == game::kWalkVerb) {
+    screens::SetCellOrigin(1, 1);
+    screens::DrawCellFrame();
+    screens::DrawVerbIcon(1);
+    devices::ChirpCue();
+    graph::settextjustify(graph::kCenterText, graph::kCenterText);
+    DrawShadowedText(321, 380, kWalkLabel, 14);
+    WalkWithVerb();
+    screens::ClearMessageBox();
+    core::Flow.WalkKeyConsumed = true;
+    Selection.FirstObject = 0;
+  }
+  Selection.SelectedVerb = c;
+  if (c > 1) {
+    screens::SetCellOrigin(c, 1);
+    screens::DrawCellFrame();
+    screens::DrawVerbIcon(c);
+  } else {
+    Selection.SelectedVerb = 0;
+  }
+}
+
+void PickObject(int c, int r, world::ItemId item) {
+  Selection.LastPickRow = r;
+  Selection.LastPickSlot = c;
+  if (Selection.FirstObject > 0 && Selection.SelectedVerb != game::kTwoObjectVerb) {
+    devices::WarbleCue();
+    screens::Screen.FrameMode = screens::kFrameRaised;
+    screens::DrawBoardRow(2);
+    screens::DrawBoardRow(3);
+    Selection.FirstObject = 0;
+    screens::ClearMessageBox();
+  }
+  screens::Screen.FrameMode = screens::kFramePressed;
+  if (Selection.SelectedVerb == game::kTwoObjectVerb && Selection.FirstObject > 0) {
+    Selection.SecondObject = item;
+    Selection.SecondObjectSlot = c;
+    Selection.SecondObjectRow = r;
+  } else {
+    Selection.FirstObject = item;
+    Selection.FirstObjectSlot = c;
+    Selection.FirstObjectRow = r;
+  }
+  screens::DrawSlotIcon(c, r, item);
+}
+
+void BuildCommandLine() {
+  std::string& line = Selection.CommandLine;
+  line.clear();
+  const int verb = Selection.SelectedVerb;
+  if (verb > 1) AppendCut(line, world::Data.VerbNames[verb]);
+  if (verb > 1 && Selection.FirstObject > 0) AppendCut(line, " ");
+  if (Selection.FirstObject > 0) AppendCut(line, world::ItemName(Selection.FirstObject));
+  if (verb == game::kTwoObjectVerb && Selection.FirstObject > 0) AppendCut(line, " a ");
+  if (verb == game::kTwoObjectVerb && Selection.SecondObject > 0)
+    AppendCut(line, world::ItemName(Selection.SecondObject));
+}
+
+void DrawCommandLine() {
+  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
+  if (graph::textwidth(Selection.CommandLine) > 400) graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 5);
+  graph::settextjustify(graph::kCenterText, graph::kCenterText);
+  DrawShadowedText(321, 380, Selection.CommandLine, 14);
+  if (Selection.FirstObject > 0 || Selection.SelectedVerb > 1) devices::ChirpCue();
+}
+
+bool CommandComplete() {
+  return Selection.FirstObject > 0 && Selection.SelectedVerb > 0 &&
+         (Selection.SelectedVerb < game::kTwoObjectVerb || Selection.SecondObject > 0);
+}
+
+void RunCommand(int c, int r) {
+  Selection.SavedCursorColumn = c;
+  Selection.SavedCursorRow = r;
+  ApplyFate();
+  Selection.ResultShown = true;
+  screens::RedrawAfterCommand();
+  if (Fate.CurrentFate.EndingCode != 0) {
+    ShowEndBox(world::MessageLine(game::kEndBoxMessageBase + Fate.CurrentFate.EndingCode));
+    core::Flow.CursorColumn = core::Flow.CursorRow = 1;
+    Selection.SavedCursorColumn = Selection.SavedCursorRow = 1;
+  } else {
+    core::Flow.CursorColumn = Selection.SavedCursorColumn;
+    core::Flow.CursorRow = Selection.SavedCursorRow;
+  }
+}
+
+}  // namespace
+
+void ConfirmPick() {
+  const int c = std::clamp(core::Flow.CursorColumn, 1, world::kSlots);
+  const int r = core::Flow.CursorRow;
+  if (r == 1) {
+    PickVerb(c);
+  } else if (r == 2 && world::World.Inventory[c - 1] != 0) {
+    PickObject(c, 2, world::World.Inventory[c - 1]);
+  } else if (r == 3 && world::World.HeroCell().slots[c - 1] != 0) {
+    PickObject(c, 3, world::World.HeroCell().slots[c - 1]);
+  }
+  screens::ClearMessageBox();
+  BuildCommandLine();
+  DrawCommandLine();
+  if (CommandComplete()) RunCommand(c, r);
+}
+
+void ResetCommand() {
+  screens::ClearMessageBox();
+  Selection.SelectedVerb = 0;
+  Selection.FirstObject = 0;
+  core::Flow.CursorColumn = Selection.SavedCursorColumn;
+  core::Flow.CursorRow = Selection.SavedCursorRow;
+  Selection.ResultShown = false;
+}
+
+}  // namespace action

@@ -1,0 +1,169 @@
+// Movement: the exits of the hero's place, the walk verb, the compass cross, travel by the
+// minimap and the reachability search that travel uses.
+#include <array>
+
+#include "common/devices.h"
+#include "engine/action/action.h"
+#include "engine/core/flow.h"
+#include "engine/screens/play_screen.h"
+#include "platform/host.h"
+
+namespace action {
+
+ExitFlagsState ExitFlags;
+
+namespace {
+
+using world::Place;
+
+// Exclusive bounds of a click region.
+struct Region {
+  int x1, x2, y1, y2;
+  bool Holds(int x, int y) const { return x > x1 && x < x2 && y > y1 && y < y2; }
+};
+constexpr Region kNorthArm{305, 329, 5, 39};
+constexpr Region kEastArm{329, 364, 39, 63};
+constexpr Region kSouthArm{305, 329, 63, 97};
+constexpr Region kWestArm{271, 305, 39, 63};
+
+uint8_t ExitBits(Place p) { return world::World.Cell(p).exits % 64; }
+
+void AfterMove() {
+  Selection.FirstObject = 0;
+  screens::ClearMessageBox();
+  screens::RedrawPlace();
+}
+
+}  // namespace
+
+void DecodeExits() {
+  ExitFlags = {};
+  int v = world::World.HeroCell().exits;
+  if (v > 60) v -= 64;
+  if (v >= 8) {
+    ExitFlags.West = true;
+    v -= 8;
+  }
+  if (v >= 4) {
+    ExitFlags.South = true;
+    v -= 4;
+  }
+  if (v >= 2) {
+    ExitFlags.East = true;
+    v -= 2;
+  }
+  if (v >= 1) ExitFlags.North = true;
+}
+
+void WalkWithVerb() {
+  auto& host = platform::TheHost();
+  auto& hero = world::World.Hero;
+  for (;;) {
+    core::Flow.KeyCode = host.ReadKey();
+    if (core::Flow.KeyCode == platform::keys::kEscape) {
+      // Escape leaves the walk without a step (a place without open exits would otherwise
+      // keep the walk waiting for ever); the cursor stays on the walk verb.
+      core::Flow.KeyCode = 0;
+      screens::Screen.FrameMode = screens::kFrameRaised;
+      screens::DrawBoardRow(1);
+      core::Flow.CursorColumn = 1;
+      core::Flow.CursorRow = 1;
+      return;
+    }
+    if (core::Flow.KeyCode != 0) continue;  // ordinary keys are ignored
+    const uint8_t code = host.ReadKey();
+    if (code == platform::keys::kUp && ExitFlags.North) {
+      --hero.y;
+    } else if (code == platform::keys::kDown && ExitFlags.South) {
+      ++hero.y;
+    } else if (code == platform::keys::kLeft && ExitFlags.West) {
+      --hero.x;
+    } else if (code == platform::keys::kRight && ExitFlags.East) {
+      ++hero.x;
+    } else {
+      continue;
+    }
+    break;
+  }
+  screens::RedrawPlace();
+  core::Flow.CursorColumn = 1;
+  core::Flow.CursorRow = 1;
+}
+
+void StepByCross(int mx, int my) {
+  auto& hero = world::World.Hero;
+  if (kNorthArm.Holds(mx, my) && ExitFlags.North) {
+    --hero.y;
+  } else if (kEastArm.Holds(mx, my) && ExitFlags.East) {
+    ++hero.x;
+  } else if (kSouthArm.Holds(mx, my) && ExitFlags.South) {
+    ++hero.y;
+  } else if (kWestArm.Holds(mx, my) && ExitFlags.West) {
+    --hero.x;
+  } else {
+    return;
+  }
+  AfterMove();
+}
+
+void TravelByMap(int mx, int my) {
+  devices::MouseWaitRelease();
+  const Place target{uint8_t(unsigned(mx - 467) / 9), uint8_t(unsigned(my + 4) / 9)};
+  if (!world::IsValidPlace(target) || !world::IsVisited(target)) return;
+  if (!CanReach(target)) return;
+  world::World.Hero = target;
+  AfterMove();
+}
+
+// A depth-first search over open exits, each step using the exit of the place it leaves.
+// A place is excluded only while it stands on the current path; the target is recognised
+// when it is on top of the path with some exits left to try, so a target without exits is
+// never reached. Places whose every way on has been tried once are remembered as finished,
+// which gives the same answers without the search growing with every path through a large
+// open area.
+bool CanReach(Place target) {
+  struct Entry {
+    Place place;
+    uint8_t remaining;  // exit bits not yet tried
+  };
+  std::array<Entry, world::kPlaceCount + 1> path;
+  std::array<bool, world::kPlaceCount> finished{};
+  std::array<bool, world::kPlaceCount> onPath{};
+  auto index = [](Place p) { return (p.x - 1) * world::kMapSide + (p.y - 1); };
+
+  const Place start = world::World.Hero;
+  path[0] = {start, ExitBits(start)};
+  onPath[index(start)] = true;
+  int depth = 1;
+  while (depth > 0) {
+    Entry& e = path[depth - 1];
+    if (e.remaining == 0) {
+      onPath[index(e.place)] = false;
+      finished[index(e.place)] = true;
+      --depth;
+      continue;
+    }
+    if (e.place == target) return true;
+    // Directions in the order west, south, east, north.
+    static constexpr struct {
+      uint8_t bit;
+      int dx, dy;
+    } kDirections[] = {{world::kExitWest, -1, 0}, {world::kExitSouth, 0, 1}, {world::kExitEast, 1, 0},
+                       {world::kExitNorth, 0, -1}};
+    for (const auto& d : kDirections) {
+      if (!(e.remaining & d.bit)) continue;
+      e.remaining &= uint8_t(~d.bit);
+      const Place next{uint8_t(e.place.x + d.dx), uint8_t(e.place.y + d.dy)};
+      // The map never opens an exit off the grid; bad data that does is not followed.
+      if (!world::IsValidPlace(next)) continue;
+      const int n = index(next);
+      if (onPath[n] || finished[n]) continue;
+      path[depth++] = {next, ExitBits(next)};
+      onPath[n] = true;
+      break;
+    }
+  }
+  return false;
+}
+
+}  // namespace action

@@ -1,0 +1,261 @@
+// The program's whole flow: start-up, the outer loop that builds the play screen, the
+// play loop, the game menu and the farewell.
+#include "common/devices.h"
+#include "common/graph.h"
+#include "engine/action/action.h"
+#include "engine/core/flow.h"
+#include "engine/screens/play_screen.h"
+#include "engine/screens/sequences.h"
+#include "engine/stories/stories.h"
+#include "engine/world/game_data.h"
+#include "platform/host.h"
+#include "platform/program.h"
+
+namespace core {
+namespace {
+
+constexpr uint64_t kMinimumFreeMemory = 160000;
+
+// Console texts, in the Kamenický code page.
+const char* const kBanner[] = {
+    "Torvina: Brok jist\x88 kr\xA0lem!",
+    "    - version 1.10 -",
+    " Morvane Game System  vB45",
+    " (c) 1994 Morvane",
+    "",
+};
+const char* const kFarewell = "Sbohem, Torvina!";
+const char* const kLowMemory = "M\xA0lo pam\x88ti!";
+const char* const kVgaFailure = "Chyba p\xA9i inicializaci VGA karty!";
+const char* const kFontFailure = "Chyba p\xA9i inicializaci fontu!";
+
+// Labels of the game menu's items, by cursor column 3..8.
+const char* const kMenuLabels[] = {"N\xA0vrat do hry", "Load", "Save", "Restart", "Info", "Konec"};
+
+bool RightButtonDown() { return Flow.Pointer.buttons & platform::kRightButton; }
+
+[[noreturn]] void FailStartUp(const char* message) {
+  devices::SetPaletteRGB(6, 40, 40, 40);
+  auto& host = platform::TheHost();
+  host.WriteLine(message);
+  host.Delay(1000);
+  throw platform::ProgramEnd{0};
+}
+
+void SetGamePalette() {
+  devices::SetPaletteRGB(0, 0, 0, 0);
+  devices::SetPaletteRGB(11, 63, 35, 30);
+  devices::SetPaletteRGB(12, 35, 20, 18);
+  devices::SetPaletteRGB(4, 48, 32, 16);
+}
+
+void BuildScreenBackground() {
+  graph::setvisualpage(0);
+  graph::setactivepage(0);
+  graph::setbkcolor(0);
+  screens::DrawBackground();
+}
+
+void OuterLoop() {
+  auto& host = platform::TheHost();
+  for (;;) {
+    BuildScreenBackground();
+    if (Flow.FirstShowPending) {
+      for (int i = 1; i <= 30; ++i) {
+        devices::SetPaletteRGB(0, 0, 0, uint8_t(i));
+        host.Delay(5);
+      }
+      Flow.FirstShowPending = false;
+    }
+    screens::Screen.FrameMode = screens::kFrameRaised;
+    Flow.WalkKeyConsumed = false;
+    if (Flow.MenuMode == kMenuRestart || (Flow.MenuMode == kMenuReturn && !Flow.GameInProgress)) NewGame();
+    EnterPlayScreen();
+    PlayLoop();
+    devices::MouseHide();
+    // A won story would play the ending here, which ends the program.
+    if (action::Fate.CurrentFate.EndingCode == 1) screens::ShowEnding();
+    GameMenu();
+    devices::MouseHide();
+    if (Flow.MenuMode == kMenuQuit) return;
+  }
+}
+
+void DrawMenuScreen() {
+  BuildScreenBackground();
+  screens::Screen.FrameMode = screens::kFrameRaised;
+  for (int i = 1; i <= 6; ++i) {
+    screens::SetCellOrigin(i + 2, 3);
+    screens::DrawCellFrame();
+    graph::putimage(50 * i + 123, 203, world::Data.MenuIcons[i - 1].data(), graph::kCopyPut);
+  }
+}
+
+void DrawMenuLabel() {
+  graph::setfillstyle(graph::kSolidFill, 1);
+  const auto& p = Flow.Pointer;
+  if (p.x > 180 && p.x < 440 && p.y > 320 && p.y < 375) devices::MouseHide();
+  graph::bar(200, 340, 440, 372);
+  graph::setcolor(9);
+  graph::outtextxy(320, 350, kMenuLabels[Flow.CursorColumn - 3]);
+  devices::MouseShow();
+  screens::FlashCursor(Flow.CursorColumn, 3);
+}
+
+// Waits for a key or a left click on one of the menu's icons.
+void WaitMenuInput() {
+  auto& host = platform::TheHost();
+  for (;;) {
+    if (host.KeyPressed()) {
+      Flow.KeyCode = host.ReadKey();
+      return;
+    }
+    ReadPointer();
+    if ((Flow.Pointer.buttons & platform::kLeftButton) && BoardRowAt() == 3 && BoardColumnAt() >= 3 &&
+        BoardColumnAt() <= 8) {
+      Flow.CursorColumn = BoardColumnAt();
+      Flow.KeyCode = platform::keys::kSpace;
+      return;
+    }
+    screens::PulseCursor(Flow.CursorColumn, 3);
+  }
+}
+
+void ChooseMenuItem() {
+  auto& host = platform::TheHost();
+  do {
+    DrawMenuLabel();
+    WaitMenuInput();
+    if (Flow.KeyCode == 0) {
+      const uint8_t code = host.ReadKey();
+      if (code == platform::keys::kLeft) --Flow.CursorColumn;
+      if (code == platform::keys::kRight) ++Flow.CursorColumn;
+      if (Flow.CursorColumn == 2) Flow.CursorColumn = 8;
+      if (Flow.CursorColumn == 9) Flow.CursorColumn = 3;
+    }
+  } while (Flow.KeyCode != platform::keys::kSpace);
+}
+
+}  // namespace
+
+void StartUp() {
+  auto& host = platform::TheHost();
+  for (const char* line : kBanner) host.WriteLine(line);
+  Flow.FirstLoadPending = true;
+  action::Fate.CurrentFate = world::FateRecord{};
+  host.Delay(1000);
+  world::AllocateLocationPicture();
+  if (host.FreeMemory() < kMinimumFreeMemory) {
+    host.WriteLine(kLowMemory);
+    host.Delay(1000);
+    throw platform::ProgramEnd{0};
+  }
+  for (int v = 40; v >= 0; --v) devices::SetPaletteRGB(6, uint8_t(v), uint8_t(v), uint8_t(v));
+  host.Randomize();
+  if (graph::registerdriver() < 0) FailStartUp(kVgaFailure);
+  if (graph::registerfont() < 0) FailStartUp(kFontFailure);
+  screens::ShowTitleSequence();
+  graph::closegraph();
+  int driver = 0, mode = 0;
+  graph::initgraph(driver, mode, "");
+  devices::MouseReset();
+  Flow.MenuMode = kMenuRestart;
+  Flow.FirstShowPending = true;
+  SetGamePalette();
+}
+
+void NewGame() {
+  if (Flow.FirstLoadPending) {
+    world::LoadGameData();
+    Flow.FirstLoadPending = false;
+  }
+  world::ResetWorld();
+  Flow.GameInProgress = true;
+  action::Selection.SecondObject = 0;
+  action::Fate.CurrentFate.EndingCode = 0;
+  stories::ResetExitRowName();
+}
+
+void EnterPlayScreen() {
+  screens::DrawLogo();
+  screens::DrawMinimapFrame();
+  screens::DrawCompassPanel();
+  graph::setcolor(9);
+  graph::setfillstyle(graph::kSolidFill, 1);
+  graph::bar3d(220, 250, 416, 346, 0, 1);
+  screens::RedrawPlace();
+  screens::ClearMessageBox();
+  action::Selection.SelectedVerb = 0;
+  action::Selection.FirstObject = 0;
+  Flow.StopWaiting = false;
+  world::SetMessageLine(21, "Na n\xA0hrobku je n\xA0pis '" + stories::TombstoneCode() + "'.");
+  Flow.CursorRow = 1;
+  Flow.CursorColumn = 1;
+}
+
+void PlayLoop() {
+  auto& host = platform::TheHost();
+  do {
+    screens::FlashCursor(Flow.CursorColumn, Flow.CursorRow);
+    devices::MouseShow();
+    if (host.KeyPressed()) {
+      Flow.KeyCode = host.ReadKey();
+    } else {
+      PlayWait();
+      if (RightButtonDown() || Flow.StopWaiting) Flow.KeyCode = 1;
+      if (action::Selection.ResultShown) action::ResetCommand();
+      if (host.KeyPressed()) Flow.KeyCode = host.ReadKey();
+    }
+    if (Flow.KeyCode == platform::keys::kSpace && !RightButtonDown()) {
+      devices::MouseHide();
+      action::ConfirmPick();
+      devices::MouseShow();
+    }
+    if (Flow.KeyCode == 0 && !Flow.WalkKeyConsumed) MoveCursor(host.ReadKey());
+    if (!RightButtonDown()) Flow.WalkKeyConsumed = false;
+  } while (Flow.KeyCode != platform::keys::kEscape && Flow.GameInProgress && !RightButtonDown());
+}
+
+void GameMenu() {
+  Flow.CursorRow = 3;
+  Flow.CursorColumn = 3;
+  Flow.MenuMode = kMenuDraw;
+  bool loadedOrSaved = false;
+  for (;;) {
+    if (Flow.MenuMode == kMenuDraw || Flow.MenuMode == kMenuInfo || Flow.MenuMode == kMenuLoad ||
+        Flow.MenuMode == kMenuSave)
+      DrawMenuScreen();
+    devices::MouseShow();
+    graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 9);
+    graph::settextjustify(graph::kCenterText, graph::kCenterText);
+    ChooseMenuItem();
+    Flow.MenuMode = uint8_t(Flow.CursorColumn - 2);
+    if (Flow.MenuMode == kMenuLoad || Flow.MenuMode == kMenuSave) {
+      loadedOrSaved = stories::ShowLoadSaveScreen(Flow.MenuMode);
+    } else if (Flow.MenuMode == kMenuInfo) {
+      screens::ShowInfoScreen();
+    }
+    if (Flow.MenuMode == kMenuReturn || Flow.MenuMode == kMenuRestart || Flow.MenuMode == kMenuQuit ||
+        loadedOrSaved)
+      return;
+  }
+}
+
+void ShutDown() {
+  auto& host = platform::TheHost();
+  graph::closegraph();
+  host.WriteLine(kFarewell);
+  world::ReleaseItemData();
+  for (int v = 63; v >= 0; --v) devices::SetPaletteRGB(6, uint8_t(v), uint8_t(v), uint8_t(v));
+  host.Text().ClrScr();
+  devices::SetPaletteRGB(6, 40, 40, 40);
+}
+
+void RunKorvex() {
+  Flow = FlowState{};
+  StartUp();
+  OuterLoop();
+  ShutDown();
+}
+
+}  // namespace core

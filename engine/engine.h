@@ -1,0 +1,2 @@
+// korvex: the engine's parts meet here.
+#pragma once

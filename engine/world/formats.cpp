@@ -1,0 +1,174 @@
+// Readers and writers of the data file layouts: packed pictures, the map, rule records,
+// line files and the names of the location pictures.
+#include "engine/world/formats.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/world/scramble.h"
+
+namespace world {
+namespace {
+
+constexpr size_t kImageHeaderSize = 4;  // width - 1, height - 1
+
+uint16_t ReadWord(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+void WriteWord(uint8_t* p, uint16_t value) {
+  p[0] = uint8_t(value);
+  p[1] = uint8_t(value >> 8);
+}
+
+size_t RowBytes(int width) { return (size_t(width) + 7) / 8; }
+
+}  // namespace
+
+// ---- packed pictures ----
+
+PictureSize PackedImageSize(const uint8_t* image) {
+  return {ReadWord(image) + 1, ReadWord(image + 2) + 1};
+}
+
+size_t PackedImageBytes(int width, int height) { return 6 + 4 * RowBytes(width) * size_t(height); }
+
+std::vector<uint8_t> PackImage(int width, int height, const std::vector<uint8_t>& pixels, size_t recordSize) {
+  if (width < 1 || height < 1 || width > 65536 || height > 65536) return {};
+  if (pixels.size() != size_t(width) * size_t(height)) return {};
+  if (PackedImageBytes(width, height) > recordSize) return {};
+  std::vector<uint8_t> record(recordSize, 0);
+  WriteWord(&record[0], uint16_t(width - 1));
+  WriteWord(&record[2], uint16_t(height - 1));
+  const size_t rowBytes = RowBytes(width);
+  uint8_t* out = &record[kImageHeaderSize];
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = &pixels[size_t(y) * size_t(width)];
+    for (int plane = 3; plane >= 0; --plane, out += rowBytes) {
+      for (int x = 0; x < width; ++x) {
+        if ((row[x] >> plane) & 1) out[x / 8] |= uint8_t(0x80 >> (x % 8));
+      }
+    }
+  }
+  return record;
+}
+
+int SafeImageRows(const uint8_t* image, size_t recordSize) {
+  if (recordSize < kImageHeaderSize) return 0;
+  const PictureSize size = PackedImageSize(image);
+  // putimage reads the plane rows from just after the header; the two bytes that round
+  // imagesize up are never read, so they need not be there.
+  const size_t rowsHeld = (recordSize - kImageHeaderSize) / (4 * RowBytes(size.width));
+  return int(std::min<size_t>(size_t(size.height), rowsHeld));
+}
+
+std::vector<uint8_t> UnpackImage(const uint8_t* image, size_t recordSize, PictureSize& size) {
+  size = {0, 0};
+  const int rows = SafeImageRows(image, recordSize);
+  if (rows == 0) return {};
+  size = {PackedImageSize(image).width, rows};
+  const size_t rowBytes = RowBytes(size.width);
+  std::vector<uint8_t> pixels(size_t(size.width) * size_t(rows), 0);
+  const uint8_t* in = image + kImageHeaderSize;
+  for (int y = 0; y < rows; ++y) {
+    uint8_t* row = &pixels[size_t(y) * size_t(size.width)];
+    for (int plane = 3; plane >= 0; --plane, in += rowBytes) {
+      for (int x = 0; x < size.width; ++x) {
+        if (in[x / 8] & (0x80 >> (x % 8))) row[x] |= uint8_t(1 << plane);
+      }
+    }
+  }
+  return pixels;
+}
+
+// ---- the map ----
+
+uint8_t SanitizeExits(uint8_t exits) {
+  return uint8_t((exits & (kExitNorth | kExitEast | kExitSouth | kExitWest)) | (exits & kVisitedMark));
+}
+
+void DecodeMap(const uint8_t* bytes, std::array<MapCell, kPlaceCount>& map) {
+  for (size_t i = 0; i < map.size(); ++i) {
+    const uint8_t* cell = bytes + i * kMapCellSize;
+    map[i].exits = SanitizeExits(cell[0]);
+    std::copy(cell + 1, cell + kMapCellSize, map[i].slots.begin());
+  }
+}
+
+void EncodeMap(const std::array<MapCell, kPlaceCount>& map, uint8_t* bytes) {
+  for (size_t i = 0; i < map.size(); ++i) {
+    uint8_t* cell = bytes + i * kMapCellSize;
+    cell[0] = map[i].exits;
+    std::copy(map[i].slots.begin(), map[i].slots.end(), cell + 1);
+  }
+}
+
+// ---- rule records ----
+
+FateRecord DecodeFateRecord(const uint8_t* bytes) {
+  FateRecord r;
+  r.MessageNumber = ReadWord(bytes);
+  r.PickedAction = bytes[2];
+  r.RemoveId1 = bytes[3];
+  r.RemoveAt1 = bytes[4];
+  r.RemoveId2 = bytes[5];
+  r.RemoveAt2 = bytes[6];
+  r.AddId1 = bytes[7];
+  r.AddAt1 = bytes[8];
+  r.AddId2 = bytes[9];
+  r.AddAt2 = bytes[10];
+  r.ExitsValue = bytes[11];
+  r.ExitsAt = bytes[12];
+  r.EndingCode = bytes[13];
+  return r;
+}
+
+void EncodeFateRecord(const FateRecord& r, uint8_t* bytes) {
+  WriteWord(bytes, r.MessageNumber);
+  bytes[2] = r.PickedAction;
+  bytes[3] = r.RemoveId1;
+  bytes[4] = r.RemoveAt1;
+  bytes[5] = r.RemoveId2;
+  bytes[6] = r.RemoveAt2;
+  bytes[7] = r.AddId1;
+  bytes[8] = r.AddAt1;
+  bytes[9] = r.AddId2;
+  bytes[10] = r.AddAt2;
+  bytes[11] = r.ExitsValue;
+  bytes[12] = r.ExitsAt;
+  bytes[13] = r.EndingCode;
+}
+
+uint32_t SingleRuleRecord(ItemId item, int verb) { return uint32_t((int(item) - 1) * 8 + (verb - 2)); }
+
+uint32_t PairIndex(ItemId a, ItemId b) {
+  if (a > b) std::swap(a, b);
+  if (a < 1 || b > kItemCount || a == b) return 0;
+  return uint32_t((b - 1) * (b - 2) / 2 + a);
+}
+
+// ---- line files ----
+
+std::string EncodeTextLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& line : lines) {
+    out += line;
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string EncodeScrambledLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> stored;
+  stored.reserve(lines.size());
+  for (const auto& line : lines) stored.push_back(ScrambleLine(line));
+  return EncodeTextLines(stored);
+}
+
+// ---- file names ----
+
+std::string LocationPictureFile(uint8_t pictureNumber) {
+  char name[16];
+  std::snprintf(name, sizeof name, "hood_%03u.lim", unsigned(pictureNumber));
+  return name;
+}
+
+}  // namespace world

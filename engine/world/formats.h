@@ -1,0 +1,108 @@
+// The layouts of the game's data files, each with its reader and writer side by side, so
+// that the engine, the tests and the authoring kit share one definition. Explicit widths
+// and byte order everywhere; no struct is ever dumped to disk.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/world/world.h"
+
+namespace world {
+
+// ---- sizes and counts ----
+constexpr int kItemCount = 150;            // items with a name and a take flag
+constexpr int kIconCount = 152;            // item icons (151, 152: the ending only)
+constexpr int kVerbCount = 10;
+constexpr int kMenuIconCount = 6;
+constexpr int kCrossPictureCount = 9;
+constexpr int kMessageCapacity = 500;      // message numbers 1..500
+constexpr int kMessagesRead = 401;         // lines read from "chats.ctx"
+constexpr int kPairCount = 11175;          // unordered pairs of items 1..150
+constexpr size_t kIconImageSize = 993;
+constexpr size_t kCrossPictureSize = 486;
+constexpr size_t kLocationPictureSize = 9606;
+constexpr size_t kFateRecordSize = 14;
+constexpr size_t kMapCellSize = 11;
+constexpr size_t kMapFileSize = kMapCellSize * kPlaceCount;  // 1100
+constexpr size_t kVerbNameCapacity = 20;
+constexpr size_t kPlaceNameCapacity = 35;
+constexpr size_t kTextCapacity = 255;
+
+using IconImage = std::array<uint8_t, kIconImageSize>;
+using CrossPicture = std::array<uint8_t, kCrossPictureSize>;
+
+// ---- packed pictures ----
+// A picture in the get/put image layout: width - 1 and height - 1 as 16-bit
+// little-endian words, then per row four plane rows of ceil(width / 8) bytes.
+struct PictureSize {
+  int width = 0, height = 0;
+};
+PictureSize PackedImageSize(const uint8_t* image);
+size_t PackedImageBytes(int width, int height);  // 6 + 4 * ceil(width / 8) * height
+// Packs colour indices (width * height, row by row) into a record of recordSize bytes
+// (zero-padded); empty when the picture does not fit the record.
+std::vector<uint8_t> PackImage(int width, int height, const std::vector<uint8_t>& pixels, size_t recordSize);
+std::vector<uint8_t> UnpackImage(const uint8_t* image, size_t recordSize, PictureSize& size);
+// A picture whose header claims more rows or columns than its record holds is drawn cut
+// to what the record holds; returns the safe height (0 when not even one row fits).
+int SafeImageRows(const uint8_t* image, size_t recordSize);
+
+// ---- the map: 100 cells of 11 bytes, column by column ----
+// Every exits byte read passes through SanitizeExits, so the world never holds one that
+// the exit decoding and the visited mark cannot handle; item bytes are kept as they are.
+void DecodeMap(const uint8_t* bytes, std::array<MapCell, kPlaceCount>& map);
+void EncodeMap(const std::array<MapCell, kPlaceCount>& map, uint8_t* bytes);
+// Exits bytes outside 0..15 and 64..79 are read as what the bits say: the exit bits of
+// the low nibble, visited when bit 6 is set.
+uint8_t SanitizeExits(uint8_t exits);
+
+// ---- rule records ----
+struct FateRecord {
+  uint16_t MessageNumber = 0;  // 0: one of messages 1..10 at random
+  uint8_t PickedAction = 0;
+  uint8_t RemoveId1 = 0, RemoveAt1 = 0;
+  uint8_t RemoveId2 = 0, RemoveAt2 = 0;
+  uint8_t AddId1 = 0, AddAt1 = 0;
+  uint8_t AddId2 = 0, AddAt2 = 0;
+  uint8_t ExitsValue = 0, ExitsAt = 0;
+  uint8_t EndingCode = 0;  // 0 play on, 1 won, 2..255 lost
+  bool operator==(const FateRecord&) const = default;
+};
+FateRecord DecodeFateRecord(const uint8_t* bytes);
+void EncodeFateRecord(const FateRecord& record, uint8_t* bytes);
+// Record number (from 0) of verb 2..9 on item 1..150 in "fate_001.gdt".
+uint32_t SingleRuleRecord(ItemId item, int verb);
+// Pair index (from 1) of two different items 1..150, in either order; 0 for the same item
+// twice or an item outside 1..150, which have no entry in the pair table.
+uint32_t PairIndex(ItemId a, ItemId b);
+
+// ---- line files ----
+// The bytes of a line file: each line followed by CR LF. A ".ctx" file holds every line
+// scrambled; text of codes 32..255 never scrambles into CR, LF or Ctrl-Z (the offsets are
+// at most 9, so a wrapped code is at most 8), so its lines read back as written.
+std::string EncodeTextLines(const std::vector<std::string>& lines);
+std::string EncodeScrambledLines(const std::vector<std::string>& lines);
+
+// ---- file names ----
+inline constexpr const char* kItemIconsFile = "item.set";
+inline constexpr const char* kVerbNamesFile = "verbs.ptx";
+inline constexpr const char* kItemNamesFile = "items.ctx";
+inline constexpr const char* kMessagesFile = "chats.ctx";
+inline constexpr const char* kTakeFlagsFile = "get.gdt";
+inline constexpr const char* kPlaceNamesFile = "places.ctx";
+inline constexpr const char* kPictureNumbersFile = "lim.gdt";
+inline constexpr const char* kMenuIconsFile = "menu.set";
+inline constexpr const char* kVerbIconsFile = "act.set";
+inline constexpr const char* kPairTableFile = "fate_004.gdt";
+inline constexpr const char* kCrossFile = "cross.set";
+inline constexpr const char* kMapFile = "map.gdt";
+inline constexpr const char* kSingleRulesFile = "fate_001.gdt";
+inline constexpr const char* kPairRulesFile = "fate_003.gdt";
+// "hood_" + the picture number in three digits + ".lim".
+std::string LocationPictureFile(uint8_t pictureNumber);
+
+}  // namespace world

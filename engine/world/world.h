@@ -1,0 +1,72 @@
+// The world: the 10 x 10 map of places with their exits and item slots, the hero's
+// inventory and position, and the flags that belong to a story. WorldState is exactly
+// what a story file carries; the slot operations are the only way the rules, the commands
+// and movement change it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace world {
+
+using ItemId = uint8_t;  // 0 = no item; the game's items are 1..150 (icons up to 152)
+
+constexpr int kSlots = 10;       // item slots of a place, and of the inventory
+constexpr int kMapSide = 10;     // x and y run 1..10
+constexpr int kPlaceCount = 100;
+
+// The exits byte of a place.
+constexpr uint8_t kExitNorth = 1, kExitEast = 2, kExitSouth = 4, kExitWest = 8;
+constexpr uint8_t kVisitedMark = 64;
+
+// Slot k (1..10) is slots[k - 1].
+using Slots = std::array<ItemId, kSlots>;
+
+struct MapCell {
+  uint8_t exits = 0;  // exit bits, plus kVisitedMark once the hero has stood there
+  Slots slots{};      // the items lying there
+};
+
+struct Place {
+  uint8_t x = 0, y = 0;  // 1..10; y grows southward
+  bool operator==(const Place&) const = default;
+};
+
+struct WorldState {
+  std::array<MapCell, kPlaceCount> Map{};  // cell (x, y) at (x - 1) * 10 + (y - 1)
+  Slots Inventory{};                        // what the hero carries
+  Place Hero{5, 8};                         // where the hero stands
+  uint8_t SpellsKnown = 0;                  // 1 once the hero has learnt to cast spells
+  std::array<uint8_t, 10> CodeFlags{};      // the combination lock's code, 0/1 each
+
+  MapCell& Cell(Place p) { return Map[(p.x - 1) * kMapSide + (p.y - 1)]; }
+  const MapCell& Cell(Place p) const { return Map[(p.x - 1) * kMapSide + (p.y - 1)]; }
+  MapCell& HeroCell() { return Cell(Hero); }
+};
+
+extern WorldState World;
+// The result of the most recent free-slot search: 1..10, or 0 when none was found. Lives
+// for the whole run: neither a new game nor a load resets it.
+extern uint8_t LastFreeSlot;
+
+// Where a place number 0 in a rule points: the inventory or the hero's place.
+enum class HereTarget { Inventory, HeroPlace };
+
+// Place numbers run 1..100 row by row: L = (y - 1) * 10 + x.
+Place PlaceToCell(int placeNumber);
+bool IsValidPlace(Place p);
+
+uint8_t FindFreePlaceSlot(Place p);
+uint8_t FindFreeInventorySlot();
+void CompactPlace(Place p);
+void CompactInventory();
+void CompactNumberedPlace(int placeNumber);
+void RemoveItem(int placeNumber, ItemId item, HereTarget here);
+void AddItem(int placeNumber, ItemId item, HereTarget here);
+void SetExits(int placeNumber, uint8_t value);  // sounds the sweep cue
+void ReplacePickedObject(ItemId item, int row, int slot, uint8_t replacement, bool twoItemCommand);
+void MarkVisited();
+bool IsVisited(Place p);
+void ResetWorld();  // the new-game reset; reads the map file anew
+
+}  // namespace world

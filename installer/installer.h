@@ -1,0 +1,2 @@
+// The installer: its dialogue and its screen helpers.
+#pragma once

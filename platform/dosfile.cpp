@@ -1,0 +1,647 @@
+// The DOS file services on POSIX: drive letters mapped to host directories, lexical path
+// resolution that never leaves a drive, names matched without regard to case, files with
+// DOS's numbered input/output errors, and text files with the DOS line rules.
+#include "platform/dosfile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "platform/codepage.h"
+#include "platform/program.h"
+
+namespace platform::dos {
+namespace {
+
+constexpr size_t kTextBufferSize = 4096;
+constexpr uint8_t kCtrlZ = 26;
+
+// Where the program stands: a drive and that drive's directory, or the start location.
+struct DosLocation {
+  bool started = false;             // startDir has been taken from the process
+  std::string startBase;            // root that ".." stops at while on no drive
+  std::vector<std::string> startParts;  // current directory below startBase
+  char drive = 0;                   // current drive letter, 0 = the start location
+  std::array<std::vector<std::string>, 26> driveParts;  // each drive's current directory
+  void (*sink)(std::string_view) = nullptr;  // console line output
+};
+DosLocation Location;
+
+// A DOS path resolved by its text alone: a host root and the names below it.
+struct LexicalPath {
+  char drive = 0;  // the drive letter the path named, 0 when it named none
+  std::string root;
+  std::vector<std::string> parts;  // UTF-8 names, "." and ".." already applied
+};
+
+void EnsureStarted() {
+  if (Location.started) return;
+  char buffer[4096];
+  Location.startBase = getcwd(buffer, sizeof buffer) ? buffer : ".";
+  Location.startParts.clear();
+  Location.started = true;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+char UpperLetter(char letter) {
+  if (letter >= 'a' && letter <= 'z') return char(letter - 'a' + 'A');
+  return letter >= 'A' && letter <= 'Z' ? letter : 0;
+}
+
+bool IsDirectory(const std::string& host) {
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The host directory that stands for a drive, or empty when the drive does not exist.
+std::string DriveRoot(char letter) {
+  letter = UpperLetter(letter);
+  if (!letter) return {};
+  std::string variable = std::string("MORVANE_DRIVE_") + letter;
+  const char* value = std::getenv(variable.c_str());
+  std::string root = value ? value : "";
+  if (root.empty() && letter == 'C') {
+    const char* home = std::getenv("HOME");
+    root = home ? home : "";
+  }
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  if (root.empty() || !IsDirectory(root)) return {};
+  return root;
+}
+
+std::string Join(const std::string& root, const std::vector<std::string>& parts) {
+  std::string out = root;
+  for (const auto& part : parts) {
+    if (out.empty() || out.back() != '/') out += '/';
+    out += part;
+  }
+  return out;
+}
+
+// Lower case of the letters the code page can hold (ASCII, Latin-1, Latin Extended-A),
+// enough to compare file names as DOS did.
+char32_t FoldCase(char32_t c) {
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c | 1;
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c + 1 : c;
+  if (c == 0x178) return 0xFF;
+  return c;
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size())
+    if (FoldCase(DecodeUtf8(a, i)) != FoldCase(DecodeUtf8(b, j))) return false;
+  return i == a.size() && j == b.size();
+}
+
+// The entry of directory dir that the name stands for.
+std::string MatchName(const std::string& dir, const std::string& name) {
+  struct stat st;
+  std::string exact = Join(dir, {name});
+  if (lstat(exact.c_str(), &st) == 0) return name;
+  DIR* listing = opendir(dir.c_str());
+  if (!listing) return name;
+  std::optional<std::string> best;
+  while (dirent* entry = readdir(listing)) {
+    std::string_view candidate = entry->d_name;
+    if (candidate == "." || candidate == "..") continue;
+    if (SameNameIgnoringCase(candidate, name) && (!best || candidate < *best))
+      best = std::string(candidate);
+  }
+  closedir(listing);
+  return best ? *best : name;
+}
+
+std::vector<std::string> MatchParts(const std::string& root, const std::vector<std::string>& parts,
+                                    size_t count) {
+  std::vector<std::string> matched;
+  matched.reserve(count);
+  for (size_t i = 0; i < count; ++i) matched.push_back(MatchName(Join(root, matched), parts[i]));
+  return matched;
+}
+
+// Resolves a DOS path by its text: the drive, the directory it starts from, then each
+// name; ".." never climbs above the root. Empty when the drive does not exist.
+std::optional<LexicalPath> Resolve(std::string_view dosPath) {
+  EnsureStarted();
+  if (dosPath.find('\0') != std::string_view::npos) return std::nullopt;
+  LexicalPath path;
+  if (dosPath.size() >= 2 && dosPath[1] == ':' && UpperLetter(dosPath[0])) {
+    path.drive = UpperLetter(dosPath[0]);
+    dosPath.remove_prefix(2);
+  }
+  bool absolute = !dosPath.empty() && IsSeparator(dosPath[0]);
+  char drive = path.drive ? path.drive : Location.drive;
+  if (drive) {
+    path.root = DriveRoot(drive);
+    if (path.root.empty()) return std::nullopt;
+    if (!absolute) path.parts = Location.driveParts[size_t(drive - 'A')];
+  } else if (absolute) {
+    path.root = "/";  // the start location lies on no drive: its root is the host's
+  } else {
+    path.root = Location.startBase;
+    path.parts = Location.startParts;
+  }
+  size_t pos = 0;
+  while (pos <= dosPath.size()) {
+    size_t end = pos;
+    while (end < dosPath.size() && !IsSeparator(dosPath[end])) ++end;
+    std::string_view name = dosPath.substr(pos, end - pos);
+    if (name == "..") {
+      if (!path.parts.empty()) path.parts.pop_back();
+    } else if (!name.empty() && name != ".") {
+      path.parts.push_back(KamenickyToUtf8(name));
+    }
+    pos = end + 1;
+  }
+  return path;
+}
+
+std::optional<std::string> ResolveHost(std::string_view dosPath) {
+  auto path = Resolve(dosPath);
+  if (!path) return std::nullopt;
+  return Join(path->root, MatchParts(path->root, path->parts, path->parts.size()));
+}
+
+bool ParentIsDirectory(const std::string& host) {
+  size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return IsDirectory(".");
+  return IsDirectory(slash == 0 ? "/" : host.substr(0, slash));
+}
+
+std::string_view Meaning(int code) {
+  switch (code) {
+    case 2: return "file not found";
+    case 3: return "path not found";
+    case 5: return "file access denied";
+    case 100: return "disk read error";
+    case 101: return "disk write error";
+    case 103: return "file not open";
+    case 106: return "invalid numeric format";
+    default: return "input/output error";
+  }
+}
+
+// Opens an existing file for reading. Returns 0 or the DOS error number.
+int OpenForReading(std::string_view name, int& fd) {
+  auto host = ResolveHost(name);
+  if (!host) return 3;
+  fd = open(host->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    switch (errno) {
+      case ENOENT: return ParentIsDirectory(*host) ? 2 : 3;
+      case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
+      case EMFILE: case ENFILE: return 4;
+      default: return 5;
+    }
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    fd = -1;
+    return 5;
+  }
+  return 0;
+}
+
+// Creates a file or empties the existing one (of any letter case). A new file gets mode
+// 0644 whatever the umask. Returns 0 or the DOS error number.
+int OpenForWriting(std::string_view name, int& fd) {
+  auto host = ResolveHost(name);
+  if (!host) return 3;
+  struct stat st;
+  bool existed = lstat(host->c_str(), &st) == 0;
+  fd = open(host->c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == EACCES) fd = open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    switch (errno) {
+      case ENOENT: case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
+      case EMFILE: case ENFILE: return 4;
+      case ENOSPC: case EDQUOT: return 101;
+      default: return 5;
+    }
+  }
+  if (!existed) fchmod(fd, 0644);
+  return 0;
+}
+
+// Reads until count bytes arrived or the file ended. -1 on an error.
+int64_t ReadFully(int fd, void* buffer, uint64_t count) {
+  uint64_t done = 0;
+  while (done < count) {
+    ssize_t n = read(fd, static_cast<char*>(buffer) + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += uint64_t(n);
+  }
+  return int64_t(done);
+}
+
+// Writes until count bytes went out or the disk is full; hardError tells the rest.
+uint64_t WriteFully(int fd, const void* buffer, uint64_t count, bool& hardError) {
+  uint64_t done = 0;
+  hardError = false;
+  while (done < count) {
+    ssize_t n = write(fd, static_cast<const char*>(buffer) + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      hardError = errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
+      break;
+    }
+    if (n == 0) break;
+    done += uint64_t(n);
+  }
+  return done;
+}
+
+void SyncDirectoryOf(const std::string& host) {
+  size_t slash = host.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+// ---- numbered input/output errors ----
+
+void SetConsoleSink(void (*sink)(std::string_view kamenickyLine)) { Location.sink = sink; }
+
+void FailIo(int code, std::string_view what, std::string_view dosName) {
+  std::string line = "Runtime error " + std::to_string(code) + ": ";
+  line += Meaning(code);
+  line += " (";
+  line += what;
+  line += " \"";
+  line += dosName;
+  line += "\")";
+  if (Location.sink) {
+    Location.sink(line);
+  } else {
+    std::string utf8 = KamenickyToUtf8(line) + "\n";
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    std::fflush(stdout);
+  }
+  throw ProgramEnd{code};
+}
+
+// ---- drives and directories ----
+
+void ResetLocation() {
+  auto sink = Location.sink;
+  Location = DosLocation{};
+  Location.sink = sink;
+  EnsureStarted();
+}
+
+bool DriveExists(char letter) { return !DriveRoot(letter).empty(); }
+
+bool SetDrive(char letter) {
+  EnsureStarted();
+  if (!DriveExists(letter)) return false;
+  Location.drive = UpperLetter(letter);
+  return true;
+}
+
+char CurrentDrive() {
+  EnsureStarted();
+  return Location.drive;
+}
+
+std::string CurrentHostDir() {
+  EnsureStarted();
+  if (!Location.drive) return Join(Location.startBase, Location.startParts);
+  std::string root = DriveRoot(Location.drive);
+  return root.empty() ? root : Join(root, Location.driveParts[size_t(Location.drive - 'A')]);
+}
+
+int TryChDir(std::string_view dosPath) {
+  auto path = Resolve(dosPath);
+  if (!path) return 3;
+  auto matched = MatchParts(path->root, path->parts, path->parts.size());
+  if (!IsDirectory(Join(path->root, matched))) return 3;
+  // As on DOS, a path with a drive letter makes that drive the current one.
+  if (path->drive) Location.drive = path->drive;
+  if (Location.drive) {
+    Location.driveParts[size_t(Location.drive - 'A')] = std::move(matched);
+  } else {
+    Location.startBase = path->root;
+    Location.startParts = std::move(matched);
+  }
+  return 0;
+}
+
+void ChDir(std::string_view path) {
+  if (int code = TryChDir(path)) FailIo(code, "chdir", path);
+}
+
+int TryMkDir(std::string_view dosPath) {
+  auto path = Resolve(dosPath);
+  if (!path) return 3;
+  if (path->parts.empty()) return 5;  // the root always exists
+  auto parent = MatchParts(path->root, path->parts, path->parts.size() - 1);
+  std::string parentHost = Join(path->root, parent);
+  if (!IsDirectory(parentHost)) return 3;
+  // A name that exists in any letter case counts as existing.
+  std::string target = Join(parentHost, {MatchName(parentHost, path->parts.back())});
+  struct stat st;
+  if (lstat(target.c_str(), &st) == 0) return 5;
+  if (mkdir(target.c_str(), 0755) != 0) return errno == ENOENT || errno == ENOTDIR ? 3 : 5;
+  return 0;
+}
+
+void MkDir(std::string_view path) {
+  if (int code = TryMkDir(path)) FailIo(code, "mkdir", path);
+}
+
+std::string HostPath(std::string_view dosPath) { return ResolveHost(dosPath).value_or(""); }
+
+bool GetDriveSpace(char letter, DriveSpace& space) {
+  std::string root = DriveRoot(letter);
+  struct statvfs fs;
+  if (root.empty() || statvfs(root.c_str(), &fs) != 0) return false;
+  space.totalBytes = uint64_t(fs.f_blocks) * fs.f_frsize;
+  space.freeBytes = uint64_t(fs.f_bavail) * fs.f_frsize;
+  std::string variable = std::string("MORVANE_DRIVE_") + UpperLetter(letter) + "_FREE_KB";
+  if (const char* cap = std::getenv(variable.c_str())) {
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long kb = std::strtoull(cap, &end, 10);
+    if (*cap >= '0' && *cap <= '9' && *end == '\0' && errno == 0 && kb <= UINT64_MAX / 1024)
+      space.freeBytes = std::min<uint64_t>(space.freeBytes, kb * 1024);
+  }
+  return true;
+}
+
+bool IsOrdinaryFile(std::string_view name) {
+  if (name.find_first_of("*?") != std::string_view::npos) return false;
+  auto host = ResolveHost(name);
+  struct stat st;
+  return host && stat(host->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool CopyModeBits(std::string_view fromDos, std::string_view toDos) {
+  auto from = ResolveHost(fromDos), to = ResolveHost(toDos);
+  struct stat st;
+  if (!from || !to || stat(from->c_str(), &st) != 0) return false;
+  return chmod(to->c_str(), st.st_mode & 07777) == 0;
+}
+
+// ---- File ----
+
+File::~File() { CloseSilently(); }
+
+void File::CloseSilently() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+void File::RequireOpen(std::string_view what) const {
+  if (fd_ < 0) FailIo(103, what, name_);
+}
+
+void File::Reset(std::string_view name, uint32_t recordSize) {
+  CloseSilently();
+  name_ = std::string(name);
+  recordSize_ = recordSize ? recordSize : 1;
+  if (int code = OpenForReading(name, fd_)) FailIo(code, "open", name);
+}
+
+void File::Rewrite(std::string_view name, uint32_t recordSize) {
+  CloseSilently();
+  name_ = std::string(name);
+  recordSize_ = recordSize ? recordSize : 1;
+  if (int code = OpenForWriting(name, fd_)) FailIo(code, "create", name);
+}
+
+void File::Read(void* buffer, uint32_t records) {
+  RequireOpen("read");
+  uint64_t want = uint64_t(records) * recordSize_;
+  if (ReadFully(fd_, buffer, want) != int64_t(want)) FailIo(100, "read", name_);
+}
+
+uint32_t File::BlockRead(void* buffer, uint32_t records) {
+  RequireOpen("read");
+  int64_t got = ReadFully(fd_, buffer, uint64_t(records) * recordSize_);
+  if (got < 0) FailIo(100, "read", name_);
+  return uint32_t(uint64_t(got) / recordSize_);
+}
+
+void File::Write(const void* buffer, uint32_t records) {
+  RequireOpen("write");
+  uint64_t want = uint64_t(records) * recordSize_;
+  bool hardError;
+  if (WriteFully(fd_, buffer, want, hardError) != want) FailIo(101, "write", name_);
+}
+
+uint32_t File::BlockWrite(const void* buffer, uint32_t records) {
+  RequireOpen("write");
+  bool hardError;
+  uint64_t done = WriteFully(fd_, buffer, uint64_t(records) * recordSize_, hardError);
+  if (hardError) FailIo(101, "write", name_);
+  return uint32_t(done / recordSize_);
+}
+
+void File::Seek(uint32_t record) {
+  RequireOpen("seek");
+  if (lseek(fd_, off_t(record) * recordSize_, SEEK_SET) < 0) FailIo(100, "seek", name_);
+}
+
+uint64_t File::Size() {
+  RequireOpen("size");
+  struct stat st;
+  if (fstat(fd_, &st) != 0) FailIo(100, "size", name_);
+  return uint64_t(st.st_size) / recordSize_;
+}
+
+bool File::Eof() {
+  RequireOpen("eof");
+  struct stat st;
+  off_t pos = lseek(fd_, 0, SEEK_CUR);
+  if (pos < 0 || fstat(fd_, &st) != 0) FailIo(100, "eof", name_);
+  return pos >= st.st_size;
+}
+
+void File::Flush() {
+  RequireOpen("flush");
+  // Devices and some file systems cannot sync; that is no failure of the data.
+  if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
+    FailIo(101, "flush", name_);
+}
+
+void File::Close() {
+  RequireOpen("close");
+  int result = close(fd_);
+  fd_ = -1;
+  if (result != 0 && errno != EINTR) FailIo(101, "close", name_);
+}
+
+void File::ReplaceFile(std::string_view tempName, std::string_view finalName) {
+  auto from = ResolveHost(tempName), to = ResolveHost(finalName);
+  if (!from || !to) FailIo(101, "rename", finalName);
+  if (rename(from->c_str(), to->c_str()) != 0) {
+    bool denied = errno == EACCES || errno == EPERM || errno == EROFS || errno == EISDIR ||
+                  errno == ENOTEMPTY || errno == EBUSY;
+    FailIo(denied ? 5 : 101, "rename", finalName);
+  }
+  SyncDirectoryOf(*to);
+}
+
+// ---- TextFile ----
+
+TextFile::~TextFile() { CloseSilently(); }
+
+void TextFile::CloseSilently() {
+  if (fd_ < 0) return;
+  if (mode_ == Mode::Output) FlushOutput();
+  close(fd_);
+  fd_ = -1;
+  mode_ = Mode::Closed;
+  buffer_.clear();
+}
+
+void TextFile::Require(Mode mode, std::string_view what) {
+  if (mode_ == Mode::Closed) FailIo(103, what, name_);
+  // Reading a file opened for writing and the other way round: DOS's 104 and 105.
+  if (mode_ != mode) FailIo(mode == Mode::Input ? 104 : 105, what, name_);
+}
+
+void TextFile::Reset(std::string_view name) {
+  CloseSilently();
+  name_ = std::string(name);
+  buffer_.clear();
+  pos_ = 0;
+  atEnd_ = false;
+  if (int code = OpenForReading(name, fd_)) FailIo(code, "open", name);
+  mode_ = Mode::Input;
+}
+
+void TextFile::Rewrite(std::string_view name) {
+  CloseSilently();
+  name_ = std::string(name);
+  buffer_.clear();
+  pos_ = 0;
+  atEnd_ = false;
+  if (int code = OpenForWriting(name, fd_)) FailIo(code, "create", name);
+  mode_ = Mode::Output;
+}
+
+int TextFile::Peek() {
+  if (pos_ < buffer_.size()) return uint8_t(buffer_[pos_]);
+  if (atEnd_) return -1;
+  buffer_.resize(kTextBufferSize);
+  pos_ = 0;
+  ssize_t n;
+  do {
+    n = read(fd_, buffer_.data(), buffer_.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    buffer_.clear();
+    FailIo(100, "read", name_);
+  }
+  buffer_.resize(size_t(n));
+  if (n == 0) {
+    atEnd_ = true;
+    return -1;
+  }
+  return uint8_t(buffer_[0]);
+}
+
+bool TextFile::Eof() {
+  Require(Mode::Input, "eof");
+  int c = Peek();
+  return c < 0 || c == kCtrlZ;
+}
+
+std::string TextFile::ReadLine(size_t capacity) {
+  Require(Mode::Input, "read");
+  std::string line;
+  for (;;) {
+    int c = Peek();
+    if (c < 0 || c == kCtrlZ) break;  // the text has ended; the Ctrl-Z stays unread
+    ++pos_;
+    if (c == '\n') break;
+    if (c == '\r') {
+      if (Peek() == '\n') ++pos_;
+      break;
+    }
+    if (line.size() < capacity) line += char(c);
+  }
+  return line;
+}
+
+int32_t TextFile::ReadInt() {
+  Require(Mode::Input, "read");
+  if (Eof()) return 0;
+  std::string line = ReadLine(kTextBufferSize);
+  size_t begin = line.find_first_not_of(" \t");
+  size_t end = begin == std::string::npos ? begin : line.find_first_of(" \t", begin);
+  int32_t value = 0;
+  if (begin == std::string::npos ||
+      !TryParseInt(std::string_view(line).substr(begin, end == std::string::npos ? end : end - begin),
+                   value))
+    FailIo(106, "read", name_);
+  return value;
+}
+
+void TextFile::WriteLine(std::string_view line) {
+  Require(Mode::Output, "write");
+  buffer_.insert(buffer_.end(), line.begin(), line.end());
+  buffer_.push_back('\r');
+  buffer_.push_back('\n');
+  if (buffer_.size() >= kTextBufferSize && !FlushOutput()) FailIo(101, "write", name_);
+}
+
+bool TextFile::FlushOutput() {
+  bool hardError;
+  bool complete = WriteFully(fd_, buffer_.data(), buffer_.size(), hardError) == buffer_.size();
+  buffer_.clear();
+  return complete;
+}
+
+void TextFile::Close() {
+  if (mode_ == Mode::Closed) FailIo(103, "close", name_);
+  bool written = mode_ != Mode::Output || FlushOutput();
+  int result = close(fd_);
+  fd_ = -1;
+  mode_ = Mode::Closed;
+  buffer_.clear();
+  if (!written) FailIo(101, "write", name_);
+  if (result != 0 && errno != EINTR) FailIo(101, "close", name_);
+}
+
+bool TryParseInt(std::string_view text, int32_t& value) {
+  size_t begin = text.find_first_not_of(" \t");
+  if (begin == std::string_view::npos) return false;
+  size_t end = text.find_last_not_of(" \t") + 1;
+  text = text.substr(begin, end - begin);
+  bool negative = text[0] == '-';
+  if (text[0] == '-' || text[0] == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  int64_t magnitude = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > int64_t(INT32_MAX) + 1) return false;
+  }
+  if (!negative && magnitude > INT32_MAX) return false;
+  value = int32_t(negative ? -magnitude : magnitude);
+  return true;
+}
+
+}  // namespace platform::dos

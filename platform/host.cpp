@@ -1,0 +1,283 @@
+// The host's machine state and its calls: the pauses and polls that keep the window
+// alive and drive the input script, the BIOS key buffer, the mouse driver's counter, the
+// colour registers and the speaker.
+#include "platform/host.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/png.h"
+#include "platform/script.h"
+
+namespace platform {
+namespace {
+
+Host* theHost = nullptr;
+
+// The standard VGA register contents: the first 64 hold the EGA colours (two bits per
+// primary: 0, 21, 42 or 63) that the 16-colour modes show; the rest keep the 256-colour
+// defaults, which are 16 greys and nine 24-hue wheels from register 16 on, 8 blacks last
+// (of those, registers 64..255 remain).
+std::array<Rgb6, 256> MakeDefaultDac() {
+  std::array<Rgb6, 256> dac{};
+  const uint8_t greys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+  for (int i = 0; i < 16; ++i) dac[16 + i] = {greys[i], greys[i], greys[i]};
+  const uint8_t ramps[3][3][5] = {
+      {{0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63}},
+      {{0, 7, 14, 21, 28}, {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28}},
+      {{0, 4, 8, 12, 16}, {8, 10, 12, 14, 16}, {11, 12, 13, 15, 16}},
+  };
+  // 24 hues from blue through magenta, red, yellow, green and cyan back to blue; each
+  // number picks a step of the ramp (0 lowest, 4 highest).
+  const int wheel[24][3] = {
+      {0, 0, 4}, {1, 0, 4}, {2, 0, 4}, {3, 0, 4}, {4, 0, 4}, {4, 0, 3}, {4, 0, 2}, {4, 0, 1},
+      {4, 0, 0}, {4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}, {3, 4, 0}, {2, 4, 0}, {1, 4, 0},
+      {0, 4, 0}, {0, 4, 1}, {0, 4, 2}, {0, 4, 3}, {0, 4, 4}, {0, 3, 4}, {0, 2, 4}, {0, 1, 4},
+  };
+  int reg = 32;
+  for (auto& brightness : ramps)
+    for (auto& r : brightness)
+      for (auto& w : wheel) dac[reg++] = {r[w[0]], r[w[1]], r[w[2]]};
+  for (int i = 0; i < 64; ++i) {
+    auto level = [&](int hi, int lo) { return uint8_t(((i >> hi) & 1) * 42 + ((i >> lo) & 1) * 21); };
+    dac[i] = {level(2, 5), level(1, 4), level(0, 3)};
+  }
+  return dac;
+}
+
+uint32_t TimeOfDaySeed() {
+  return uint32_t(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+}  // namespace
+
+const std::array<Rgb6, 256>& DefaultDac() {
+  static const std::array<Rgb6, 256> dac = MakeDefaultDac();
+  return dac;
+}
+
+Host& TheHost() { return *theHost; }
+void SetTheHost(Host* host) { theHost = host; }
+
+Host::Host(std::unique_ptr<Backend> backend, const HostOptions& options)
+    : backend_(std::move(backend)), options_(options), dac_(DefaultDac()), muted_(options.mute) {
+  random_.seed(options_.seed ? *options_.seed : TimeOfDaySeed());
+}
+
+Host::~Host() = default;
+
+void Host::SetScript(std::unique_ptr<Script> script) { script_ = std::move(script); }
+
+// ---- clock and pauses ----
+
+uint64_t Host::Micros() { return backend_->NowUs(); }
+uint32_t Host::Millis() { return uint32_t(backend_->NowUs() / 1000); }
+
+void Host::Service() {
+  backend_->Pump(*this);
+  if (script_) script_->OnClock(*this);
+  if (!dirty_ && !TextDirty()) return;
+  uint64_t now = backend_->NowUs();
+  if (everPresented_ && now - lastPresentUs_ < backend_->FrameUs()) return;
+  backend_->Present(*this);
+  dirty_ = false;
+  presentedTextVersion_ = text_.Version();
+  lastPresentUs_ = now;
+  everPresented_ = true;
+}
+
+void Host::Delay(uint32_t ms) {
+  const uint64_t target = backend_->NowUs() + uint64_t(ms) * 1000;
+  for (;;) {
+    Service();
+    uint64_t now = backend_->NowUs();
+    if (now >= target) return;
+    uint64_t step = target - now;
+    if (backend_->VirtualClock()) {
+      // Stop where a script wait ends, so that the dumps after it see this moment.
+      if (auto end = script_ ? script_->WaitEndUs() : std::nullopt; end && *end > now && *end < target)
+        step = *end - now;
+    } else if (step > 1000) {
+      step = 1000;  // stay responsive: pump the window at least every millisecond
+    }
+    backend_->Idle(step);
+  }
+}
+
+// ---- input calls ----
+
+void Host::BeginInputCall() {
+  Service();
+  if (script_) script_->OnInputCall(*this);
+}
+
+// An input call that found nothing new: the test host ends a run whose script is used
+// up; otherwise about a millisecond passes, so a program waiting for input sleeps.
+void Host::IdleTick() {
+  if (!backend_->RealInput() && (!script_ || script_->UsedUp(*this))) {
+    std::fprintf(stderr, "%s: input script used up at %u ms\n",
+                 script_ ? script_->Name().c_str() : "headless run", Millis());
+    throw ProgramEnd{kExitScriptUsedUp};
+  }
+  backend_->Idle(1000);
+}
+
+bool Host::KeyPressed() {
+  BeginInputCall();
+  if (!KeyBufferEmpty()) return true;
+  IdleTick();
+  return false;
+}
+
+uint8_t Host::ReadKey() {
+  while (!KeyPressed()) {
+  }
+  if (scanPending_) {
+    scanPending_ = false;
+    return pendingScan_;
+  }
+  KeyPress key = keys_[keyHead_];
+  keyHead_ = (keyHead_ + 1) % kKeyBufferSize;
+  --keyCount_;
+  if (key.code == 0) {
+    scanPending_ = true;
+    pendingScan_ = key.scan;
+  }
+  if (script_) script_->OnKeyTaken(*this);
+  return key.code;
+}
+
+bool Host::PushKey(KeyPress key) {
+  if (keyCount_ >= kKeyBufferSize) return false;
+  keys_[(keyHead_ + keyCount_) % kKeyBufferSize] = key;
+  ++keyCount_;
+  return true;
+}
+
+// ---- mouse driver ----
+
+uint16_t Host::MouseReset() {
+  mouseCounter_ = -1;
+  dirty_ = true;
+  return 0xFFFF;
+}
+
+void Host::MouseShow() {
+  if (mouseCounter_ < 0 && ++mouseCounter_ == 0) dirty_ = true;
+}
+
+void Host::MouseHide() {
+  if (mouseCounter_-- == 0) dirty_ = true;
+}
+
+MouseState Host::MouseStatus() {
+  BeginInputCall();
+  MouseState seen = mouse_;
+  if (script_) script_->OnStatusRead(*this, seen);
+  bool nothingNew = statusReadOnce_ && seen == lastStatus_ && KeyBufferEmpty();
+  lastStatus_ = seen;
+  statusReadOnce_ = true;
+  if (nothingNew) IdleTick();
+  return seen;
+}
+
+void Host::SetMousePosition(int x, int y) {
+  x = x < 0 ? 0 : x >= kScreenWidth ? kScreenWidth - 1 : x;
+  y = y < 0 ? 0 : y >= kScreenHeight ? kScreenHeight - 1 : y;
+  if (x == mouse_.x && y == mouse_.y) return;
+  mouse_.x = uint16_t(x);
+  mouse_.y = uint16_t(y);
+  if (PointerShown()) dirty_ = true;
+}
+
+void Host::SetMouseButton(uint16_t button, bool down) {
+  mouse_.buttons = down ? (mouse_.buttons | button) : (mouse_.buttons & ~button);
+}
+
+// ---- VGA ----
+
+void Host::SetDacRegister(uint8_t reg, uint8_t r, uint8_t g, uint8_t b) {
+  dac_[reg] = {uint8_t(r & 63), uint8_t(g & 63), uint8_t(b & 63)};
+  dirty_ = true;
+}
+
+void Host::SetGraphicsMode(bool on) {
+  dac_ = DefaultDac();
+  if (on) {
+    pixels_.fill(0);
+  } else if (graphics_) {
+    text_.Reset();  // the mode set clears the text screen
+  }
+  graphics_ = on;
+  dirty_ = true;
+}
+
+std::vector<uint8_t> Host::ScreenRgb() const {
+  std::array<uint8_t, 16 * 3> lut;
+  for (int c = 0; c < 16; ++c) {
+    const Rgb6& v = dac_[kColourRegisters[c]];
+    lut[c * 3] = Expand6(v.r);
+    lut[c * 3 + 1] = Expand6(v.g);
+    lut[c * 3 + 2] = Expand6(v.b);
+  }
+  std::vector<uint8_t> rgb(size_t(kScreenWidth) * kScreenHeight * 3);
+  for (size_t i = 0; i < pixels_.size(); ++i) {
+    const uint8_t* c = &lut[(pixels_[i] & 15) * 3];
+    rgb[i * 3] = c[0];
+    rgb[i * 3 + 1] = c[1];
+    rgb[i * 3 + 2] = c[2];
+  }
+  return rgb;
+}
+
+bool Host::SaveScreenshot(const std::string& path) const {
+  return WritePngRgb(path, kScreenWidth, kScreenHeight, ScreenRgb());
+}
+
+// ---- text screen and console ----
+
+void Host::WriteLine(std::string_view kamenicky) {
+  text_.Write(kamenicky);
+  text_.WriteLn();
+  std::string line = KamenickyToUtf8(kamenicky);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+
+// ---- speaker ----
+
+void Host::Sound(uint32_t hz) {
+  uint64_t now = backend_->NowUs();
+  toneHz_ = hz;
+  if (toneLog_.size() < (1u << 20)) toneLog_.push_back({now, hz});
+  backend_->Tone(hz, now);
+}
+
+void Host::NoSound() { Sound(0); }
+
+void Host::SetMuted(bool muted) { muted_ = muted; }
+
+// ---- system ----
+
+void Host::Randomize() { random_.seed(options_.seed ? *options_.seed : TimeOfDaySeed()); }
+
+uint32_t Host::Random(uint32_t range) {
+  if (range == 0) return 0;
+  return uint32_t((uint64_t(random_()) * range) >> 32);
+}
+
+uint64_t Host::FreeMemory() const {
+  std::ifstream meminfo("/proc/meminfo");
+  for (std::string key; meminfo >> key;) {
+    uint64_t kb;
+    if (key == "MemAvailable:" && meminfo >> kb) return kb * 1024;
+    meminfo.ignore(1 << 10, '\n');
+  }
+  return uint64_t(1) << 30;
+}
+
+}  // namespace platform

@@ -1,0 +1,203 @@
+// The Host: what the programs had of the PC. Clock and pauses, the BIOS key buffer, the
+// mouse driver, the VGA framebuffer with its 256 colour registers, the text screen, the
+// speaker tone and the console lines. Everything above platform/ reaches the machine
+// through this one class; the real window and the test host differ only in the Backend.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/program.h"
+#include "platform/textscreen.h"
+
+namespace platform {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+constexpr int kKeyBufferSize = 15;  // the BIOS type-ahead buffer
+
+// One VGA colour register: 6-bit intensities 0..63.
+struct Rgb6 {
+  uint8_t r, g, b;
+  bool operator==(const Rgb6&) const = default;
+};
+
+// The 16 drawing colours (and text colours) are shown through these registers.
+constexpr std::array<uint8_t, 16> kColourRegisters = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                       56, 57, 58, 59, 60, 61, 62, 63};
+
+// The standard contents of the 256 registers after a mode set.
+const std::array<Rgb6, 256>& DefaultDac();
+
+// A 6-bit register value as the 8-bit value of a screenshot or a window pixel.
+constexpr uint8_t Expand6(uint8_t v) { return uint8_t((v << 2) | (v >> 4)); }
+
+struct MouseState {
+  uint16_t buttons = 0;  // bit 0 left, bit 1 right
+  uint16_t x = 0, y = 0;
+  bool operator==(const MouseState&) const = default;
+};
+constexpr uint16_t kLeftButton = 1;
+constexpr uint16_t kRightButton = 2;
+
+// Key codes as the BIOS gave them: an ordinary key is its code (Kamenický for letters),
+// an extended key is 0 followed by its scan code.
+namespace keys {
+constexpr uint8_t kBackspace = 8, kTab = 9, kEnter = 13, kEscape = 27, kSpace = 32;
+constexpr uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79,
+                  kPgUp = 73, kPgDn = 81, kIns = 82, kDel = 83, kF1 = 59, kF10 = 68,
+                  kF11 = 133, kF12 = 134;
+}  // namespace keys
+
+struct KeyPress {
+  uint8_t code;  // 0 for an extended key
+  uint8_t scan;  // the scan code of an extended key
+};
+
+struct ToneChange {
+  uint64_t atUs;  // program clock
+  uint32_t hz;    // 0 = silence
+};
+
+class Host;
+class Script;
+
+// The machine side of a host: the real window, or the virtual machine of the tests.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // True when the clock only moves when the program pauses or polls.
+  virtual bool VirtualClock() const = 0;
+  // The clock in microseconds since the host started.
+  virtual uint64_t NowUs() = 0;
+  // Lets time pass: sleeps (real) or advances the clock (virtual).
+  virtual void Idle(uint64_t us) = 0;
+  // Takes the window's events and hands input to the host (PushKey, SetMouse...). Closing
+  // the window throws ProgramEnd{0}.
+  virtual void Pump(Host& host) = 0;
+  // Shows the current picture (graphics or text screen). Called at most once a frame.
+  virtual void Present(Host& host) = 0;
+  // The speaker: a tone of hz from the given clock time on; 0 is silence.
+  virtual void Tone(uint32_t hz, uint64_t atUs) = 0;
+  // Minimum time between two presents.
+  virtual uint64_t FrameUs() const { return 16667; }
+  // The real keyboard and mouse take part (window mode); false on the test host.
+  virtual bool RealInput() const { return false; }
+};
+
+std::unique_ptr<Backend> CreateHeadlessBackend();
+// The SDL window; on failure returns null and sets error.
+std::unique_ptr<Backend> CreateSdlBackend(const HostOptions& options, const char* title,
+                                          std::string& error);
+// The terminal: the text screen drawn with the terminal's colours (text-mode programs).
+std::unique_ptr<Backend> CreateTerminalBackend(const HostOptions& options, std::string& error);
+
+class Host {
+ public:
+  Host(std::unique_ptr<Backend> backend, const HostOptions& options);
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // ---- clock and pauses ----
+  uint32_t Millis();        // program clock in ms
+  uint64_t Micros();        // the same in us
+  void Delay(uint32_t ms);  // a pause; the window stays alive, the script's timed shots fire
+
+  // ---- BIOS keyboard ----
+  bool KeyPressed();  // an input poll: is a key (or the second code of one) waiting
+  uint8_t ReadKey();  // waits for a key; an extended key reads as 0, then its scan code
+
+  // ---- mouse driver ----
+  uint16_t MouseReset();  // 65535: a driver is present; the pointer is hidden
+  void MouseShow();
+  void MouseHide();
+  MouseState MouseStatus();  // an input poll
+  bool PointerShown() const { return mouseCounter_ >= 0; }
+
+  // ---- VGA ----
+  uint8_t* Pixels() { return pixels_.data(); }  // 640 x 480 colour indices, row by row
+  const uint8_t* Pixels() const { return pixels_.data(); }
+  void MarkDirty() { dirty_ = true; }
+  void SetDacRegister(uint8_t reg, uint8_t r, uint8_t g, uint8_t b);
+  Rgb6 DacRegister(uint8_t reg) const { return dac_[reg]; }
+  const std::array<Rgb6, 256>& Dac() const { return dac_; }
+  // initgraph (true) and closegraph (false): a mode set; all registers go back to their
+  // defaults, and entering graphics clears the picture.
+  void SetGraphicsMode(bool on);
+  bool GraphicsMode() const { return graphics_; }
+  // The 640 x 480 picture through the registers as 8-bit RGB (the screenshot's pixels).
+  std::vector<uint8_t> ScreenRgb() const;
+
+  // ---- text screen and console ----
+  TextScreen& Text() { return text_; }
+  // A console line: written to the text screen (then a line end) and to stdout in UTF-8.
+  void WriteLine(std::string_view kamenicky);
+
+  // ---- speaker ----
+  void Sound(uint32_t hz);
+  void NoSound();
+  const std::vector<ToneChange>& ToneLog() const { return toneLog_; }
+
+  // ---- system ----
+  void Randomize();                  // seeds from the time of day, or from --seed
+  uint32_t Random(uint32_t range);   // 0..range-1; 0 for range 0
+  uint64_t FreeMemory() const;       // bytes the system has available
+  const HostOptions& Options() const { return options_; }
+
+  // ---- for the backends and the script player ----
+  // The BIOS buffer: false (and the key dropped, as the BIOS beeped) when it is full.
+  bool PushKey(KeyPress key);
+  bool KeyBufferEmpty() const { return keyCount_ == 0 && !scanPending_; }
+  void SetMousePosition(int x, int y);
+  void SetMouseButton(uint16_t button, bool down);
+  MouseState MouseNow() const { return mouse_; }
+  bool Muted() const { return muted_; }
+  void SetMuted(bool muted);
+  bool TextDirty() const { return text_.Version() != presentedTextVersion_; }
+  Backend& GetBackend() { return *backend_; }
+  Script* GetScript() { return script_.get(); }
+  void SetScript(std::unique_ptr<Script> script);
+  // Writes the 640 x 480 picture as a PNG; false when the file cannot be written.
+  bool SaveScreenshot(const std::string& path) const;
+
+ private:
+  void BeginInputCall();
+  void IdleTick();
+  void Service();  // pump, timed script commands, present when due
+
+  std::unique_ptr<Backend> backend_;
+  HostOptions options_;
+  std::unique_ptr<Script> script_;
+  std::array<uint8_t, kScreenWidth * kScreenHeight> pixels_{};
+  std::array<Rgb6, 256> dac_{};
+  bool graphics_ = false;
+  bool dirty_ = true;
+  uint64_t lastPresentUs_ = 0;
+  bool everPresented_ = false;
+  uint64_t presentedTextVersion_ = ~uint64_t(0);
+  TextScreen text_;
+  std::array<KeyPress, kKeyBufferSize> keys_{};
+  int keyHead_ = 0, keyCount_ = 0;
+  bool scanPending_ = false;
+  uint8_t pendingScan_ = 0;
+  MouseState mouse_{0, kScreenWidth / 2, kScreenHeight / 2};
+  MouseState lastStatus_{};
+  bool statusReadOnce_ = false;
+  int mouseCounter_ = -1;  // the driver's show/hide counter; shown at 0
+  bool muted_ = false;
+  uint32_t toneHz_ = 0;
+  std::vector<ToneChange> toneLog_;
+  std::mt19937 random_;
+};
+
+// The host of the running program (set by RunProgram).
+Host& TheHost();
+void SetTheHost(Host* host);
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// How a program of ours starts and ends: host options, ProgramEnd, the run wrapper.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Host;
+
+// Thrown wherever a program ends: an input/output error, a chosen end, a host that cannot
+// go on. main() turns it into the exit code; nothing calls exit() from deep inside.
+struct ProgramEnd {
+  int code;
+};
+
+// Exit codes of the host itself.
+constexpr int kExitHostFailure = 1;    // no display, no terminal
+constexpr int kExitBadUsage = 2;       // bad host option or input script
+constexpr int kExitScriptUsedUp = 98;  // a headless run polled for input after its script
+
+struct HostOptions {
+  bool headless = false;         // --headless: virtual clock, no window, no sound
+  std::string input;             // --input FILE: input script
+  std::string record;            // --record FILE: write the user's input as a script
+  std::optional<uint32_t> seed;  // --seed N
+  int scale = 0;                 // --scale N; 0 = the largest that fits, at most 3
+  bool fullscreen = false;       // --fullscreen
+  bool mute = false;             // --mute
+  int volume = 50;               // --volume 0..100
+  bool terminal = false;         // the program draws its text screen in the terminal (install)
+};
+
+struct ProgramInfo {
+  const char* name;     // "korvex"
+  const char* version;  // "1.10"
+  const char* usage;    // the program's own arguments, for --help ("" when none)
+  bool terminal = false;  // text-mode program: draws in the terminal, not a window
+};
+
+// Splits the host options off the command line. Returns the program's own arguments.
+// --help and --version print on stdout and throw ProgramEnd{0}; a bad option writes to
+// stderr and throws ProgramEnd{kExitBadUsage}.
+std::vector<std::string> ParseHostOptions(const ProgramInfo& info, int argc, char** argv,
+                                          HostOptions& options);
+
+// Runs a whole program: host options, the host, the input script, the body. Returns the
+// exit code. Usable from tests with the same arguments a user would give.
+int RunProgram(const ProgramInfo& info, int argc, char** argv,
+               const std::function<void(Host& host, const std::vector<std::string>& args)>& body);
+int RunProgram(const ProgramInfo& info, const std::vector<std::string>& argv,
+               const std::function<void(Host& host, const std::vector<std::string>& args)>& body);
+
+}  // namespace platform

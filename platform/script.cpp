@@ -1,0 +1,291 @@
+// Input-script parsing and playing. The timing rules: input commands are applied at an
+// input call that finds the key buffer empty, no click waiting for its release and no
+// wait running; a wait counts from the moment the command before it took effect.
+#include "platform/script.h"
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/codepage.h"
+
+namespace platform {
+namespace {
+
+const std::map<std::string, KeyPress>& NamedKeys() {
+  static const std::map<std::string, KeyPress> table = {
+      {"space", {keys::kSpace, 57}},  {"enter", {keys::kEnter, 28}},
+      {"esc", {keys::kEscape, 1}},    {"backspace", {keys::kBackspace, 14}},
+      {"tab", {keys::kTab, 15}},      {"up", {0, keys::kUp}},
+      {"down", {0, keys::kDown}},     {"left", {0, keys::kLeft}},
+      {"right", {0, keys::kRight}},   {"home", {0, keys::kHome}},
+      {"end", {0, keys::kEnd}},       {"pgup", {0, keys::kPgUp}},
+      {"pgdn", {0, keys::kPgDn}},     {"ins", {0, keys::kIns}},
+      {"del", {0, keys::kDel}},       {"f11", {0, keys::kF11}},
+      {"f12", {0, keys::kF12}},
+  };
+  return table;
+}
+
+bool ParseNumber(const std::string& word, long low, long high, long& value) {
+  if (word.empty() || word.size() > 9) return false;
+  for (char c : word)
+    if (c < '0' || c > '9') return false;
+  value = std::stol(word);
+  return value >= low && value <= high;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+std::optional<uint16_t> ButtonByName(const std::string& name) {
+  if (name == "left") return kLeftButton;
+  if (name == "right") return kRightButton;
+  return std::nullopt;
+}
+
+// Parses one non-blank, comment-free line. Returns an error message, or "" when fine.
+std::string ParseLine(const std::string& raw, ScriptCommand& command) {
+  auto words = Words(raw);
+  const std::string& verb = words[0];
+  auto count = [&](size_t low, size_t high) { return words.size() >= low + 1 && words.size() <= high + 1; };
+  auto coordinates = [&](size_t at) -> std::string {
+    long x, y;
+    if (!ParseNumber(words[at], 0, kScreenWidth - 1, x)) return "bad x coordinate '" + words[at] + "' (0..639)";
+    if (!ParseNumber(words[at + 1], 0, kScreenHeight - 1, y)) return "bad y coordinate '" + words[at + 1] + "' (0..479)";
+    command.x = int(x);
+    command.y = int(y);
+    return "";
+  };
+  using K = ScriptCommand::Kind;
+  if (verb == "key") {
+    if (words.size() < 2) return "key needs at least one key name";
+    command.kind = K::Keys;
+    for (size_t i = 1; i < words.size(); ++i) {
+      auto key = KeyByName(words[i]);
+      if (!key) return "unknown key '" + words[i] + "'";
+      command.keys.push_back(*key);
+    }
+    return "";
+  }
+  if (verb == "type") {
+    // Everything after "type " literally, blanks and '#' included.
+    size_t start = raw.find("type") + 4;
+    if (start < raw.size() && (raw[start] == ' ' || raw[start] == '\t')) ++start;
+    std::string text = raw.substr(start);
+    if (text.empty()) return "type needs a text";
+    command.kind = K::Keys;
+    size_t pos = 0;
+    while (pos < text.size()) {
+      char32_t cp = DecodeUtf8(text, pos);
+      int code = UnicodeToKamenicky(cp);
+      if (code < 32 || code == 127) return "a character of the text has no key in the code page";
+      command.keys.push_back({uint8_t(code), 0});
+    }
+    return "";
+  }
+  if (verb == "move") {
+    if (!count(2, 2)) return "move needs X and Y";
+    command.kind = K::Move;
+    return coordinates(1);
+  }
+  if (verb == "press" || verb == "release") {
+    if (!count(1, 1)) return verb + " needs left or right";
+    auto button = ButtonByName(words[1]);
+    if (!button) return "unknown button '" + words[1] + "'";
+    command.kind = verb == "press" ? K::Press : K::Release;
+    command.button = *button;
+    return "";
+  }
+  if (verb == "click") {
+    if (!count(2, 3)) return "click needs X Y [left|right]";
+    command.kind = K::Click;
+    if (words.size() == 4) {
+      auto button = ButtonByName(words[3]);
+      if (!button) return "unknown button '" + words[3] + "'";
+      command.button = *button;
+    }
+    return coordinates(1);
+  }
+  if (verb == "wait") {
+    long ms;
+    if (!count(1, 1)) return "wait needs a number of milliseconds";
+    if (!ParseNumber(words[1], 0, 100000000, ms)) return "bad number of milliseconds '" + words[1] + "'";
+    command.kind = K::Wait;
+    command.ms = uint32_t(ms);
+    return "";
+  }
+  if (verb == "shot" || verb == "text" || verb == "attr") {
+    if (!count(1, 1)) return verb + " needs a file name";
+    command.kind = verb == "shot" ? K::Shot : verb == "text" ? K::Text : K::Attr;
+    command.path = words[1];
+    return "";
+  }
+  return "unknown command '" + verb + "'";
+}
+
+}  // namespace
+
+std::optional<KeyPress> KeyByName(const std::string& name) {
+  auto& table = NamedKeys();
+  if (auto it = table.find(name); it != table.end()) return it->second;
+  if (name.size() >= 2 && name[0] == 'f') {
+    long n;
+    if (ParseNumber(name.substr(1), 1, 10, n)) return KeyPress{0, uint8_t(keys::kF1 + n - 1)};
+  }
+  size_t pos = 0;
+  char32_t cp = DecodeUtf8(name, pos);
+  if (pos != name.size()) return std::nullopt;
+  int code = UnicodeToKamenicky(cp);
+  if (code < 33 || code == 127) return std::nullopt;
+  return KeyPress{uint8_t(code), 0};
+}
+
+std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, ScriptError& error) {
+  std::vector<ScriptCommand> commands;
+  std::istringstream in(text);
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    auto words = Words(line);
+    if (words.empty() || words[0][0] == '#') continue;
+    std::string body = line;
+    if (words[0] != "type") {
+      // A '#' starts a comment, except inside the literal text of `type`.
+      if (size_t hash = body.find('#'); hash != std::string::npos) body.resize(hash);
+    }
+    ScriptCommand command{};
+    command.line = number;
+    std::string problem = ParseLine(body, command);
+    if (!problem.empty()) {
+      error = {number, problem};
+      return std::nullopt;
+    }
+    commands.push_back(std::move(command));
+  }
+  return commands;
+}
+
+Script::Script(std::vector<ScriptCommand> commands, std::string name)
+    : commands_(std::move(commands)), name_(std::move(name)) {}
+
+bool Script::Blocked(const Host& host) const {
+  return !host.KeyBufferEmpty() || clickPending_ || waitUntilUs_.has_value();
+}
+
+void Script::StartWaitIfDue() {
+  while (!waitUntilUs_ && keyIndex_ < 0 && !keyInBuffer_ && !clickPending_ &&
+         next_ < commands_.size() && commands_[next_].kind == ScriptCommand::Kind::Wait) {
+    waitUntilUs_ = lastEffectUs_ + uint64_t(commands_[next_].ms) * 1000;
+    ++next_;
+  }
+}
+
+void Script::OnClock(Host& host) {
+  StartWaitIfDue();
+  if (waitUntilUs_ && host.Micros() >= *waitUntilUs_) {
+    waitUntilUs_.reset();
+    ApplyDumps(host);
+    StartWaitIfDue();
+  }
+}
+
+std::optional<uint64_t> Script::WaitEndUs() const { return waitUntilUs_; }
+
+void Script::ApplyDumps(Host& host) {
+  using K = ScriptCommand::Kind;
+  while (next_ < commands_.size()) {
+    const auto& c = commands_[next_];
+    if (c.kind != K::Shot && c.kind != K::Text && c.kind != K::Attr) break;
+    Dump(host, c);
+    lastEffectUs_ = host.Micros();
+    ++next_;
+  }
+}
+
+void Script::Dump(Host& host, const ScriptCommand& command) {
+  bool ok = true;
+  if (command.kind == ScriptCommand::Kind::Shot) {
+    ok = host.SaveScreenshot(command.path);
+  } else {
+    std::ofstream out(command.path, std::ios::binary);
+    const auto& text = host.Text();
+    out << (command.kind == ScriptCommand::Kind::Text ? text.DumpText() : text.DumpAttributes());
+    ok = bool(out);
+  }
+  if (!ok) std::fprintf(stderr, "%s:%d: cannot write %s\n", name_.c_str(), command.line, command.path.c_str());
+}
+
+void Script::OnInputCall(Host& host) {
+  OnClock(host);
+  using K = ScriptCommand::Kind;
+  while (!Blocked(host)) {
+    if (keyIndex_ >= 0) {
+      const auto& c = commands_[next_ - 1];
+      host.PushKey(c.keys[keyIndex_]);
+      keyInBuffer_ = true;
+      if (++keyIndex_ >= int(c.keys.size())) keyIndex_ = -1;
+      return;  // one key per call
+    }
+    if (next_ >= commands_.size()) return;
+    const auto& c = commands_[next_++];
+    switch (c.kind) {
+      case K::Keys:
+        keyIndex_ = 0;
+        continue;
+      case K::Move:
+        host.SetMousePosition(c.x, c.y);
+        break;
+      case K::Press:
+        host.SetMouseButton(c.button, true);
+        break;
+      case K::Release:
+        host.SetMouseButton(c.button, false);
+        break;
+      case K::Click:
+        host.SetMousePosition(c.x, c.y);
+        host.SetMouseButton(c.button, true);
+        clickPending_ = true;
+        clickButton_ = c.button;
+        return;  // this same call sees the button down
+      case K::Wait:
+        --next_;
+        StartWaitIfDue();
+        continue;
+      case K::Shot:
+      case K::Text:
+      case K::Attr:
+        Dump(host, c);
+        break;
+    }
+    lastEffectUs_ = host.Micros();
+  }
+}
+
+void Script::OnKeyTaken(Host& host) {
+  if (!keyInBuffer_) return;
+  keyInBuffer_ = false;
+  lastEffectUs_ = host.Micros();
+  StartWaitIfDue();
+}
+
+void Script::OnStatusRead(Host& host, const MouseState& seen) {
+  if (!clickPending_ || !(seen.buttons & clickButton_)) return;
+  clickPending_ = false;
+  host.SetMouseButton(clickButton_, false);
+  lastEffectUs_ = host.Micros();
+  StartWaitIfDue();
+}
+
+bool Script::UsedUp(const Host& host) const {
+  return Finished() && !keyInBuffer_ && !clickPending_ && !waitUntilUs_ &&
+         host.KeyBufferEmpty();
+}
+
+}  // namespace platform

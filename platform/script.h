@@ -1,0 +1,75 @@
+// Input scripts: the parser and the player that feeds a script's keys, pointer moves,
+// clicks, waits and screen dumps to the host at the program's input calls.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace platform {
+
+struct ScriptCommand {
+  enum class Kind { Keys, Move, Press, Release, Click, Wait, Shot, Text, Attr };
+  Kind kind;
+  std::vector<KeyPress> keys;  // Keys: one press each, in order
+  int x = 0, y = 0;            // Move, Click
+  uint16_t button = kLeftButton;  // Press, Release, Click
+  uint32_t ms = 0;             // Wait
+  std::string path;            // Shot, Text, Attr (taken from the start folder)
+  int line = 0;                // where it stands in the file
+};
+
+struct ScriptError {
+  int line;             // 0 when the file itself cannot be read
+  std::string message;  // what is wrong
+};
+
+// Parses script text. On error returns nullopt and fills error.
+std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, ScriptError& error);
+
+// One key name of a `key` command (space, enter, f5, a single character...).
+std::optional<KeyPress> KeyByName(const std::string& name);
+
+class Script {
+ public:
+  explicit Script(std::vector<ScriptCommand> commands, std::string name = "script");
+
+  // At an input call: applies what is due (keys one per call, moves, presses, dumps).
+  void OnInputCall(Host& host);
+  // After the program took a key out of the buffer.
+  void OnKeyTaken(Host& host);
+  // After the program read the mouse status: a click's button goes up after one read
+  // that saw it down.
+  void OnStatusRead(Host& host, const MouseState& seen);
+  // Whenever the clock may have moved (pauses too): a running wait that has ended lets
+  // the dumps right after it happen at once.
+  void OnClock(Host& host);
+  // When a running wait ends, in clock microseconds (for a virtual clock to stop there).
+  std::optional<uint64_t> WaitEndUs() const;
+
+  // Nothing more will ever happen: every command applied, no key or click pending.
+  bool UsedUp(const Host& host) const;
+  bool Finished() const { return next_ >= commands_.size() && keyIndex_ < 0; }
+  const std::string& Name() const { return name_; }
+
+ private:
+  bool Blocked(const Host& host) const;
+  void ApplyDumps(Host& host);
+  void StartWaitIfDue();
+  void Dump(Host& host, const ScriptCommand& command);
+
+  std::vector<ScriptCommand> commands_;
+  std::string name_;
+  size_t next_ = 0;             // the next command to consider
+  int keyIndex_ = -1;           // within a Keys command being delivered, else -1
+  bool keyInBuffer_ = false;    // a key of ours waits in the buffer
+  bool clickPending_ = false;   // a click's button is down until one status read
+  uint16_t clickButton_ = 0;
+  uint64_t lastEffectUs_ = 0;   // when the last command took effect
+  std::optional<uint64_t> waitUntilUs_;
+};
+
+}  // namespace platform

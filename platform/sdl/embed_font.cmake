@@ -1,0 +1,13 @@
+# Turns a gzip-compressed PSF font into a C++ array: console_font_data[] and its size.
+get_filename_component(name ${INPUT} NAME_WE)
+file(MAKE_DIRECTORY ${WORK})
+set(raw ${WORK}/${name}.psf)
+execute_process(COMMAND gzip -dc ${INPUT} OUTPUT_FILE ${raw} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cannot decompress ${INPUT}")
+endif()
+file(READ ${raw} hex HEX)
+string(LENGTH "${hex}" hexlen)
+math(EXPR size "${hexlen} / 2")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," body "${hex}")
+file(WRITE ${OUTPUT} "// Generated from ${INPUT}; do not edit.\n#include <cstddef>\n#include <cstdint>\nnamespace platform {\nextern const uint8_t console_font_data[] = {${body}};\nextern const size_t console_font_size = ${size};\n}\n")

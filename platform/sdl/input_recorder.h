@@ -1,0 +1,42 @@
+// --record: the user's keys and mouse buttons written as an input script that --input
+// replays, with the time between them as waits.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/host.h"
+
+namespace platform {
+
+// The script name of a key ("enter", "f5", "ř"), or "" when a script cannot name it.
+std::string ScriptKeyName(KeyPress key);
+
+class InputRecorder {
+ public:
+  InputRecorder() = default;
+  ~InputRecorder();
+  InputRecorder(const InputRecorder&) = delete;
+  InputRecorder& operator=(const InputRecorder&) = delete;
+
+  // Starts the script at the program clock startUs; false and error when it cannot be written.
+  bool Open(const std::string& path, const char* program, uint64_t startUs, std::string& error);
+  bool IsOpen() const { return file_ != nullptr; }
+
+  void Key(KeyPress key, uint64_t atUs);
+  // A button change, with the pointer position it happened at.
+  void Button(uint16_t button, bool down, int x, int y, uint64_t atUs);
+  // The pointer's last position, at the end of the run.
+  void Finish(int x, int y, uint64_t atUs);
+
+ private:
+  void MoveTo(int x, int y, uint64_t atUs);
+  void Line(const std::string& text, uint64_t atUs);
+
+  std::FILE* file_ = nullptr;
+  uint64_t writtenUs_ = 0;  // the clock time the waits written so far add up to
+  int x_ = kScreenWidth / 2, y_ = kScreenHeight / 2;  // the position the script is at
+};
+
+}  // namespace platform

@@ -1,0 +1,135 @@
+// Turning the host's screens into the window's ARGB picture.
+#include "platform/sdl/picture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+constexpr uint32_t kBlack = 0xFF000000;
+
+uint32_t Argb(const Rgb6& c) {
+  return kBlack | uint32_t(Expand6(c.r)) << 16 | uint32_t(Expand6(c.g)) << 8 | Expand6(c.b);
+}
+
+// Our own arrow: '#' black outline, 'o' white inside, '.' transparent.
+constexpr std::array<const char*, kPointerHeight> kArrow = {
+    "#..........",
+    "##.........",
+    "#o#........",
+    "#oo#.......",
+    "#ooo#......",
+    "#oooo#.....",
+    "#ooooo#....",
+    "#oooooo#...",
+    "#ooooooo#..",
+    "#oooooooo#.",
+    "#ooooo#####",
+    "#oo#oo#....",
+    "#o#.#oo#...",
+    "##..#oo#...",
+    ".....#oo#..",
+    ".....#oo#..",
+    "......#oo#.",
+    "......#oo#.",
+    ".......##..",
+};
+
+}  // namespace
+
+std::array<uint32_t, 16> ColourLookup(const std::array<Rgb6, 256>& dac) {
+  std::array<uint32_t, 16> lut;
+  for (int c = 0; c < 16; ++c) lut[c] = Argb(dac[kColourRegisters[c]]);
+  return lut;
+}
+
+void ConvertScreen(const uint8_t* pixels, const std::array<Rgb6, 256>& dac, uint32_t* out,
+                   int pitchPixels) {
+  const std::array<uint32_t, 16> lut = ColourLookup(dac);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const uint8_t* src = pixels + y * kScreenWidth;
+    uint32_t* dst = out + size_t(y) * pitchPixels;
+    for (int x = 0; x < kScreenWidth; ++x) dst[x] = lut[src[x] & 15];
+  }
+}
+
+void PaintTextScreen(const TextScreen& text, const std::array<Rgb6, 256>& dac,
+                     const KamenickyFont& font, const TextLook& look, uint32_t* out,
+                     int pitchPixels) {
+  const std::array<uint32_t, 16> lut = ColourLookup(dac);
+  auto blankRows = [&](int from, int to) {
+    for (int y = from; y < to; ++y) std::fill_n(out + size_t(y) * pitchPixels, kScreenWidth, kBlack);
+  };
+  blankRows(0, kTextTop);
+  blankRows(kTextTop + TextScreen::kRows * 16, kScreenHeight);
+  const bool cursorShown = look.cursorOn && text.CursorColumn() >= 1 &&
+                           text.CursorColumn() <= TextScreen::kColumns && text.CursorRow() >= 1 &&
+                           text.CursorRow() <= TextScreen::kRows;
+  for (int row = 1; row <= TextScreen::kRows; ++row) {
+    for (int column = 1; column <= TextScreen::kColumns; ++column) {
+      const TextCell& cell = text.Cell(column, row);
+      uint8_t attr = cell.attr;
+      if (column == look.pointerColumn && row == look.pointerRow) attr ^= 0x77;  // the mouse's cell
+      const uint32_t bg = lut[(attr >> 4) & 7];
+      const uint32_t fg = (attr & 0x80) && !look.blinkOn ? bg : lut[attr & 15];
+      const Glyph8x16& glyph = font.glyphs[cell.ch];
+      const bool cursorHere = cursorShown && column == text.CursorColumn() && row == text.CursorRow();
+      uint32_t* cellOut = out + size_t(kTextTop + (row - 1) * 16) * pitchPixels + (column - 1) * 8;
+      for (int line = 0; line < 16; ++line) {
+        // The BIOS's underline cursor covers scan lines 13 and 14 of the cell.
+        const uint8_t bits = cursorHere && (line == 13 || line == 14) ? 0xFF : glyph[line];
+        uint32_t* dst = cellOut + size_t(line) * pitchPixels;
+        for (int bit = 0; bit < 8; ++bit) dst[bit] = bits & (0x80 >> bit) ? fg : bg;
+      }
+    }
+  }
+}
+
+void TextCellAt(int x, int y, int& column, int& row) {
+  column = row = -1;
+  if (x < 0 || x >= kScreenWidth || y < kTextTop || y >= kTextTop + TextScreen::kRows * 16) return;
+  column = x / 8 + 1;
+  row = (y - kTextTop) / 16 + 1;
+}
+
+void DrawPointer(uint32_t* out, int pitchPixels, int x, int y) {
+  for (int row = 0; row < kPointerHeight; ++row) {
+    const int py = y + row;
+    if (py < 0 || py >= kScreenHeight) continue;
+    for (int col = 0; col < kPointerWidth; ++col) {
+      const int px = x + col;
+      const char c = kArrow[row][col];
+      if (px < 0 || px >= kScreenWidth || c == '.') continue;
+      out[size_t(py) * pitchPixels + px] = c == '#' ? kBlack : 0xFFFFFFFF;
+    }
+  }
+}
+
+PictureFit FitPicture(int windowWidth, int windowHeight) {
+  PictureFit fit;
+  const int scale = std::min(windowWidth / kScreenWidth, windowHeight / kScreenHeight);
+  if (scale >= 1) {
+    fit.w = kScreenWidth * scale;
+    fit.h = kScreenHeight * scale;
+  } else if (windowWidth * 3 <= windowHeight * 4) {
+    fit.w = std::max(windowWidth, 1);
+    fit.h = std::max(fit.w * 3 / 4, 1);
+  } else {
+    fit.h = std::max(windowHeight, 1);
+    fit.w = std::max(fit.h * 4 / 3, 1);
+  }
+  fit.x = (windowWidth - fit.w) / 2;
+  fit.y = (windowHeight - fit.h) / 2;
+  return fit;
+}
+
+void WindowToPicture(const PictureFit& fit, double wx, double wy, int& x, int& y, bool& inside) {
+  const double px = std::floor((wx - fit.x) * kScreenWidth / fit.w);
+  const double py = std::floor((wy - fit.y) * kScreenHeight / fit.h);
+  inside = px >= 0 && px < kScreenWidth && py >= 0 && py < kScreenHeight;
+  x = int(std::clamp(px, 0.0, double(kScreenWidth - 1)));
+  y = int(std::clamp(py, 0.0, double(kScreenHeight - 1)));
+}
+
+}  // namespace platform

@@ -1,0 +1,368 @@
+// The real host's machine: an SDL window showing the 640 x 480 picture at a whole
+// multiple, the keyboard and the mouse as the BIOS and the mouse driver reported them,
+// the speaker through the sound device, and a real clock.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
+#include "platform/codepage.h"
+#include "platform/host.h"
+#include "platform/sdl/console_font.h"
+#include "platform/sdl/input_recorder.h"
+#include "platform/sdl/picture.h"
+#include "platform/sdl/speaker.h"
+
+namespace platform {
+namespace {
+
+constexpr uint64_t kCursorBlinkUs = 270000;  // the text cursor's on and off phases
+constexpr int kMaxDefaultScale = 3;
+
+// The extended keys: 0 and then these scan codes.
+struct ExtendedKey {
+  SDL_Scancode key;
+  uint8_t scan;
+};
+constexpr ExtendedKey kExtendedKeys[] = {
+    {SDL_SCANCODE_UP, keys::kUp},         {SDL_SCANCODE_DOWN, keys::kDown},
+    {SDL_SCANCODE_LEFT, keys::kLeft},     {SDL_SCANCODE_RIGHT, keys::kRight},
+    {SDL_SCANCODE_HOME, keys::kHome},     {SDL_SCANCODE_END, keys::kEnd},
+    {SDL_SCANCODE_PAGEUP, keys::kPgUp},   {SDL_SCANCODE_PAGEDOWN, keys::kPgDn},
+    {SDL_SCANCODE_INSERT, keys::kIns},    {SDL_SCANCODE_DELETE, keys::kDel},
+    {SDL_SCANCODE_F1, keys::kF1},         {SDL_SCANCODE_F2, keys::kF1 + 1},
+    {SDL_SCANCODE_F3, keys::kF1 + 2},     {SDL_SCANCODE_F4, keys::kF1 + 3},
+    {SDL_SCANCODE_F5, keys::kF1 + 4},     {SDL_SCANCODE_F6, keys::kF1 + 5},
+    {SDL_SCANCODE_F7, keys::kF1 + 6},     {SDL_SCANCODE_F8, keys::kF1 + 7},
+    {SDL_SCANCODE_F9, keys::kF1 + 8},     {SDL_SCANCODE_F10, keys::kF10},
+    {SDL_SCANCODE_F11, keys::kF11},       {SDL_SCANCODE_F12, keys::kF12},
+};
+// The keypad's navigation keys while Num Lock is off (with it on, they type digits).
+constexpr ExtendedKey kKeypadKeys[] = {
+    {SDL_SCANCODE_KP_8, keys::kUp},    {SDL_SCANCODE_KP_2, keys::kDown},
+    {SDL_SCANCODE_KP_4, keys::kLeft},  {SDL_SCANCODE_KP_6, keys::kRight},
+    {SDL_SCANCODE_KP_7, keys::kHome},  {SDL_SCANCODE_KP_1, keys::kEnd},
+    {SDL_SCANCODE_KP_9, keys::kPgUp},  {SDL_SCANCODE_KP_3, keys::kPgDn},
+    {SDL_SCANCODE_KP_0, keys::kIns},   {SDL_SCANCODE_KP_PERIOD, keys::kDel},
+};
+
+// The key a KEYDOWN gives the program: the extended keys and the few ordinary keys that
+// make no text. Everything that types a character comes through SDL_TEXTINPUT instead,
+// so that any keyboard layout works; Space comes from here only.
+std::optional<KeyPress> KeyOfKeyDown(const SDL_Keysym& key) {
+  for (const auto& e : kExtendedKeys)
+    if (key.scancode == e.key) return KeyPress{0, e.scan};
+  if (!(key.mod & KMOD_NUM))
+    for (const auto& e : kKeypadKeys)
+      if (key.scancode == e.key) return KeyPress{0, e.scan};
+  switch (key.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyPress{keys::kEnter, 0};
+    case SDLK_ESCAPE: return KeyPress{keys::kEscape, 0};
+    case SDLK_BACKSPACE: return KeyPress{keys::kBackspace, 0};
+    case SDLK_TAB: return KeyPress{keys::kTab, 0};
+    case SDLK_SPACE: return KeyPress{keys::kSpace, 0};
+    default: return std::nullopt;
+  }
+}
+
+// The largest whole multiple of 640 x 480 that fits the desktop's usable area (leaving
+// room for a title bar), at most 3.
+int DefaultScale() {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  int scale = std::min(usable.w / kScreenWidth, (usable.h - 48) / kScreenHeight);
+  return std::clamp(scale, 1, kMaxDefaultScale);
+}
+
+// A screenshot name in the current folder that is not taken yet.
+std::string FreeScreenshotName() {
+  for (int n = 1; n < 10000; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "morvane-%04d.png", n);
+    std::error_code ec;
+    if (!std::filesystem::exists(name, ec)) return name;
+  }
+  return "";
+}
+
+class SdlBackend final : public Backend {
+ public:
+  SdlBackend(const HostOptions& options, const char* title) : options_(options), title_(title) {}
+  ~SdlBackend() override;
+
+  bool Start(std::string& error);
+
+  bool VirtualClock() const override { return false; }
+  uint64_t NowUs() override { return Clock(); }
+  void Idle(uint64_t us) override;
+  void Pump(Host& host) override;
+  void Present(Host& host) override;
+  void Tone(uint32_t hz, uint64_t atUs) override {
+    if (speaker_) speaker_->Tone(hz, atUs);
+  }
+  uint64_t FrameUs() const override { return frameUs_; }
+  bool RealInput() const override { return true; }
+
+ private:
+  uint64_t Clock() const {
+    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now() - start_)
+                        .count());
+  }
+  void OnKeyDown(Host& host, const SDL_KeyboardEvent& event);
+  void OnText(Host& host, const char* utf8);
+  void OnPointer(Host& host, int wx, int wy);
+  void Deliver(Host& host, KeyPress key);
+  void ToggleFullscreen();
+  void TakeScreenshot(Host& host);
+  PictureFit Fit(double& toOutputX, double& toOutputY) const;
+
+  HostOptions options_;
+  std::string title_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::unique_ptr<Speaker> speaker_;
+  InputRecorder recorder_;
+  uint64_t frameUs_ = 16667;
+  uint64_t lastPresentUs_ = 0;
+  bool repaint_ = false;            // the window needs the picture again (exposed, resized)
+  uint64_t presentedBlinkPhase_ = 0;
+  bool systemCursorShown_ = true;
+  int pointerX_ = kScreenWidth / 2, pointerY_ = kScreenHeight / 2;  // the real mouse's
+};
+
+SdlBackend::~SdlBackend() {
+  if (recorder_.IsOpen()) recorder_.Finish(pointerX_, pointerY_, Clock());
+  speaker_.reset();
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+bool SdlBackend::Start(std::string& error) {
+#ifdef __linux__
+  // Pauses of a millisecond should last a millisecond, not the default 50 us more.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
+#endif
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  auto fail = [&](const char* what) {
+    error = std::string(what) + " (" + SDL_GetError() + "); run with --headless for a run without a display";
+    return false;
+  };
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("cannot open a window");
+  const int scale = options_.scale > 0 ? options_.scale : DefaultScale();
+  Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kScreenWidth * scale, kScreenHeight * scale, flags);
+  if (!window_) return fail("cannot open a window");
+  SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
+  // No vsync: a present must never hold up the program's own pauses.
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) return fail("cannot draw in the window");
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               kScreenWidth, kScreenHeight);
+  if (!texture_) return fail("cannot draw in the window");
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate >= 50 && mode.refresh_rate <= 360)
+    frameUs_ = 1000000 / uint64_t(mode.refresh_rate);
+  SDL_StartTextInput();
+
+  if (!options_.mute) {
+    speaker_ = std::make_unique<Speaker>([this] { return Clock(); });
+    std::string soundError;
+    if (!speaker_->Open(options_.volume, soundError)) {
+      std::fprintf(stderr, "%s: no sound (%s)\n", title_.c_str(), soundError.c_str());
+      speaker_.reset();
+    }
+  }
+  if (!options_.record.empty() && !recorder_.Open(options_.record, title_.c_str(), Clock(), error))
+    return false;
+  return true;
+}
+
+void SdlBackend::Idle(uint64_t us) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
+  while (std::chrono::steady_clock::now() < until) std::this_thread::sleep_until(until);
+}
+
+// ---- input ----
+
+PictureFit SdlBackend::Fit(double& toOutputX, double& toOutputY) const {
+  int ow = kScreenWidth, oh = kScreenHeight, ww = ow, wh = oh;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  toOutputX = ww > 0 ? double(ow) / ww : 1;
+  toOutputY = wh > 0 ? double(oh) / wh : 1;
+  return FitPicture(ow, oh);
+}
+
+void SdlBackend::OnPointer(Host& host, int wx, int wy) {
+  double sx, sy;
+  PictureFit fit = Fit(sx, sy);
+  bool inside;
+  WindowToPicture(fit, wx * sx, wy * sy, pointerX_, pointerY_, inside);
+  host.SetMousePosition(pointerX_, pointerY_);
+  // Over the picture the program's own pointer is the one to see.
+  if (inside == systemCursorShown_) {
+    systemCursorShown_ = !inside;
+    SDL_ShowCursor(inside ? SDL_DISABLE : SDL_ENABLE);
+  }
+}
+
+void SdlBackend::Deliver(Host& host, KeyPress key) {
+  if (host.PushKey(key)) recorder_.Key(key, Clock());
+}
+
+void SdlBackend::OnKeyDown(Host& host, const SDL_KeyboardEvent& event) {
+  const SDL_Keysym& key = event.keysym;
+  const bool ctrl = key.mod & KMOD_CTRL, alt = key.mod & KMOD_ALT;
+  // The host's own keys, never passed on.
+  if (alt && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER)) {
+    if (!event.repeat) ToggleFullscreen();
+    return;
+  }
+  if (key.scancode == SDL_SCANCODE_PRINTSCREEN || (ctrl && key.scancode == SDL_SCANCODE_F5)) {
+    if (!event.repeat) TakeScreenshot(host);
+    return;
+  }
+  if (ctrl && key.scancode == SDL_SCANCODE_F8) {
+    if (!event.repeat) {
+      host.SetMuted(!host.Muted());
+      std::fprintf(stderr, "%s: sound %s\n", title_.c_str(), host.Muted() ? "off" : "on");
+    }
+    return;
+  }
+  // Held keys repeat, as the BIOS repeated them.
+  if (auto press = KeyOfKeyDown(key)) Deliver(host, *press);
+}
+
+void SdlBackend::OnText(Host& host, const char* utf8) {
+  std::string_view text(utf8);
+  for (size_t pos = 0; pos < text.size();) {
+    const int code = UnicodeToKamenicky(DecodeUtf8(text, pos));
+    // Space came with its KEYDOWN; characters the code page lacks give nothing.
+    if (code > 32 && code != 127) Deliver(host, KeyPress{uint8_t(code), 0});
+  }
+}
+
+void SdlBackend::Pump(Host& host) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        throw ProgramEnd{0};
+      case SDL_KEYDOWN:
+        OnKeyDown(host, event.key);
+        break;
+      case SDL_TEXTINPUT:
+        OnText(host, event.text.text);
+        break;
+      case SDL_MOUSEMOTION:
+        OnPointer(host, event.motion.x, event.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const uint16_t button = event.button.button == SDL_BUTTON_LEFT    ? kLeftButton
+                                : event.button.button == SDL_BUTTON_RIGHT ? kRightButton
+                                                                          : 0;
+        if (!button) break;
+        OnPointer(host, event.button.x, event.button.y);
+        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        host.SetMouseButton(button, down);
+        recorder_.Button(button, down, pointerX_, pointerY_, Clock());
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_LEAVE && !systemCursorShown_) {
+          systemCursorShown_ = true;
+          SDL_ShowCursor(SDL_ENABLE);
+        }
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          repaint_ = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (speaker_) speaker_->SetMuted(host.Muted());
+  // The host presents when the program changed something; what changes on its own (the
+  // blinking text cursor) and what the window lost is shown from here.
+  const uint64_t now = Clock();
+  const bool blinked = !host.GraphicsMode() && now / kCursorBlinkUs != presentedBlinkPhase_;
+  if ((repaint_ || blinked) && now - lastPresentUs_ >= frameUs_) Present(host);
+}
+
+void SdlBackend::ToggleFullscreen() {
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  repaint_ = true;
+}
+
+void SdlBackend::TakeScreenshot(Host& host) {
+  const std::string name = FreeScreenshotName();
+  if (!name.empty() && host.SaveScreenshot(name))
+    std::fprintf(stderr, "%s: screenshot saved as %s\n", title_.c_str(), name.c_str());
+  else
+    std::fprintf(stderr, "%s: cannot save a screenshot in this folder\n", title_.c_str());
+}
+
+// ---- picture ----
+
+void SdlBackend::Present(Host& host) {
+  const uint64_t now = Clock();
+  void* texturePixels;
+  int pitchBytes;
+  if (SDL_LockTexture(texture_, nullptr, &texturePixels, &pitchBytes) == 0) {
+    uint32_t* out = static_cast<uint32_t*>(texturePixels);
+    const int pitch = pitchBytes / int(sizeof(uint32_t));
+    const MouseState mouse = host.MouseNow();
+    if (host.GraphicsMode()) {
+      ConvertScreen(host.Pixels(), host.Dac(), out, pitch);
+      if (host.PointerShown()) DrawPointer(out, pitch, mouse.x, mouse.y);
+    } else {
+      TextLook look;
+      look.cursorOn = (now / kCursorBlinkUs) % 2 == 0;
+      look.blinkOn = (now / (2 * kCursorBlinkUs)) % 2 == 0;
+      if (host.PointerShown()) TextCellAt(mouse.x, mouse.y, look.pointerColumn, look.pointerRow);
+      PaintTextScreen(host.Text(), host.Dac(), ConsoleFont(), look, out, pitch);
+    }
+    SDL_UnlockTexture(texture_);
+  }
+  double sx, sy;
+  const PictureFit fit = Fit(sx, sy);
+  const SDL_Rect target{fit.x, fit.y, fit.w, fit.h};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+  lastPresentUs_ = now;
+  presentedBlinkPhase_ = now / kCursorBlinkUs;
+  repaint_ = false;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateSdlBackend(const HostOptions& options, const char* title,
+                                          std::string& error) {
+  auto backend = std::make_unique<SdlBackend>(options, title);
+  if (!backend->Start(error)) return nullptr;
+  return backend;
+}
+
+}  // namespace platform

@@ -1,0 +1,2 @@
+// tellar2: the text presenter.
+#pragma once

@@ -1,0 +1,218 @@
+// The host's input calls driven by scripts, its key buffer, mouse counter, colour
+// registers, clock and the end of a headless run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/host.h"
+#include "platform/script.h"
+#include "tests/support/headless.h"
+
+using platform::Host;
+using testing_support::RunHeadless;
+
+namespace {
+
+TEST(ScriptParse, RejectsBadLinesWithTheirNumber) {
+  struct Case {
+    const char* text;
+    int line;
+  } cases[] = {
+      {"key space\njump 3\n", 2},        {"move 640 10\n", 1},   {"move 10 -1\n", 1},
+      {"wait x\n", 1},                   {"key nosuchkey\n", 1}, {"click 5 5 middle\n", 1},
+      {"# c\n\nwait 10\nshot\n", 4},     {"press\n", 1},         {"key\n", 1},
+  };
+  for (const auto& c : cases) {
+    platform::ScriptError error;
+    EXPECT_FALSE(platform::ParseScript(c.text, error)) << c.text;
+    EXPECT_EQ(error.line, c.line) << c.text;
+    EXPECT_FALSE(error.message.empty());
+  }
+}
+
+TEST(ScriptParse, KeyNamesGiveBiosCodes) {
+  struct Case {
+    const char* name;
+    uint8_t code, scan;
+  } cases[] = {{"space", 32, 57}, {"esc", 27, 1},   {"enter", 13, 28}, {"up", 0, 72},
+               {"f1", 0, 59},     {"f10", 0, 68},   {"f11", 0, 133},   {"f12", 0, 134},
+               {"del", 0, 83},    {"ř", 169, 0},    {"Z", 'Z', 0},     {"7", '7', 0}};
+  for (const auto& c : cases) {
+    auto key = platform::KeyByName(c.name);
+    ASSERT_TRUE(key) << c.name;
+    EXPECT_EQ(key->code, c.code) << c.name;
+    if (c.code == 0) EXPECT_EQ(key->scan, c.scan) << c.name;
+  }
+  EXPECT_FALSE(platform::KeyByName("€"));  // not in the code page
+}
+
+TEST(ScriptParse, TypeKeepsTheRestOfTheLineLiterally) {
+  platform::ScriptError error;
+  auto commands = platform::ParseScript("type  a#b č\n", error);
+  ASSERT_TRUE(commands);
+  ASSERT_EQ(commands->size(), 1u);
+  const auto& keys = (*commands)[0].keys;
+  ASSERT_EQ(keys.size(), 6u);  // " a#b č": the second blank is part of the text
+  EXPECT_EQ(keys[0].code, ' ');
+  EXPECT_EQ(keys[2].code, '#');
+  EXPECT_EQ(keys[5].code, 135);
+}
+
+TEST(ScriptPlay, OneKeyPerPollAndExtendedKeysAsTwoCodes) {
+  std::vector<int> codes;
+  int code = RunHeadless("key a up\ntype bc\n", [&](Host& host) {
+    for (;;) {
+      while (!host.KeyPressed()) {
+      }
+      codes.push_back(host.ReadKey());
+    }
+  });
+  EXPECT_EQ(code, platform::kExitScriptUsedUp);
+  EXPECT_EQ(codes, (std::vector<int>{'a', 0, 72, 'b', 'c'}));
+}
+
+TEST(ScriptPlay, KeysArriveOnlyWhenTheBufferIsEmpty) {
+  RunHeadless("key a b\n", [&](Host& host) {
+    EXPECT_TRUE(host.KeyPressed());
+    EXPECT_TRUE(host.KeyPressed());  // 'b' waits until 'a' is taken
+    EXPECT_EQ(host.ReadKey(), 'a');
+    EXPECT_EQ(host.ReadKey(), 'b');
+    host.KeyPressed();
+    ADD_FAILURE() << "the used-up script should have ended the run";
+  });
+}
+
+TEST(ScriptPlay, ClickIsReleasedAfterOneStatusRead) {
+  RunHeadless("click 93 123\nclick 5 6 right\n", [&](Host& host) {
+    auto first = host.MouseStatus();
+    EXPECT_EQ(first.buttons, platform::kLeftButton);
+    EXPECT_EQ(first.x, 93);
+    EXPECT_EQ(first.y, 123);
+    auto second = host.MouseStatus();  // released, and the next click follows
+    EXPECT_EQ(second.buttons, platform::kRightButton);
+    EXPECT_EQ(second.x, 5);
+    EXPECT_EQ(host.MouseStatus().buttons, 0);
+    host.MouseStatus();
+    ADD_FAILURE() << "not reached";
+  });
+}
+
+TEST(ScriptPlay, WaitCountsFromTheKeyBeingTaken) {
+  uint32_t tookA = 0, sawB = 0;
+  RunHeadless("key a\nwait 300\nkey b\n", [&](Host& host) {
+    host.Delay(50);  // the key waits in the buffer meanwhile
+    EXPECT_EQ(host.ReadKey(), 'a');
+    tookA = host.Millis();
+    while (!host.KeyPressed()) {
+    }
+    sawB = host.Millis();
+    host.ReadKey();
+    host.KeyPressed();
+  });
+  EXPECT_GE(tookA, 50u);
+  EXPECT_GE(sawB - tookA, 300u);
+  EXPECT_LE(sawB - tookA, 302u);
+}
+
+TEST(ScriptPlay, ShotAfterWaitFiresInsideAPause) {
+  testing_support::TempDir dir;
+  std::string shot = dir.File("inside.png");
+  RunHeadless("wait 100\nshot " + shot + "\n", [&](Host& host) {
+    host.Pixels()[0] = 15;
+    host.Delay(50);
+    host.Pixels()[0] = 4;  // shown from 50 ms to 200 ms: the shot at 100 ms sees it
+    host.Delay(150);
+    host.Pixels()[0] = 2;
+    host.KeyPressed();
+  });
+  auto picture = testing_support::ReadShot(shot);
+  ASSERT_TRUE(picture.ok);
+  EXPECT_EQ(picture.Pixel(0, 0), 0xAA0000u);  // red (42, 0, 0)
+}
+
+TEST(ScriptPlay, TextDumpHasTwentyFiveLinesOfEighty) {
+  testing_support::TempDir dir;
+  RunHeadless("text " + dir.File("t.txt") + "\nattr " + dir.File("a.txt") + "\n", [&](Host& host) {
+    host.WriteLine("\x9E" "ekni");  // "Řekni"
+    host.KeyPressed();
+  });
+  std::string text = dir.Read("t.txt");
+  EXPECT_EQ(text.substr(0, 6), "Řekni");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 25);
+  std::string attr = dir.Read("a.txt");
+  EXPECT_EQ(attr.substr(0, 4), "0707");
+  EXPECT_EQ(attr.size(), 25u * 161);
+}
+
+TEST(ScriptPlay, NoScriptEndsAtTheFirstPollWith98) {
+  EXPECT_EQ(RunHeadless("", [](Host& host) { host.KeyPressed(); }), platform::kExitScriptUsedUp);
+  EXPECT_EQ(RunHeadless("", [](Host&) {}), 0);
+}
+
+TEST(HostClock, AMinuteOfPausesPassesInVirtualTime) {
+  auto start = std::chrono::steady_clock::now();
+  uint32_t end = 0;
+  RunHeadless("", [&](Host& host) {
+    for (int i = 0; i < 60000; ++i) host.Delay(1);
+    end = host.Millis();
+  });
+  EXPECT_EQ(end, 60000u);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST(HostKeyboard, BufferHoldsFifteenKeys) {
+  RunHeadless("", [](Host& host) {
+    for (int i = 0; i < 15; ++i) EXPECT_TRUE(host.PushKey({uint8_t('a' + i), 0}));
+    EXPECT_FALSE(host.PushKey({'z', 0}));
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(host.ReadKey(), 'a' + i);
+  });
+}
+
+TEST(HostMouse, ShowAndHideNest) {
+  RunHeadless("", [](Host& host) {
+    EXPECT_EQ(host.MouseReset(), 0xFFFF);
+    EXPECT_FALSE(host.PointerShown());
+    host.MouseShow();
+    EXPECT_TRUE(host.PointerShown());
+    host.MouseShow();  // already shown: no change
+    host.MouseHide();
+    host.MouseHide();
+    host.MouseShow();
+    EXPECT_FALSE(host.PointerShown());
+    host.MouseShow();
+    EXPECT_TRUE(host.PointerShown());
+  });
+}
+
+TEST(HostDac, StandardValuesAndTheColourMap) {
+  const auto& dac = platform::DefaultDac();
+  const platform::Rgb6 standard[16] = {
+      {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+      {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+      {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+  for (int c = 0; c < 16; ++c) EXPECT_EQ(dac[platform::kColourRegisters[c]], standard[c]) << c;
+  EXPECT_EQ(platform::Expand6(63), 255);
+  EXPECT_EQ(platform::Expand6(42), 170);
+  EXPECT_EQ(platform::Expand6(21), 85);
+}
+
+TEST(HostDac, ModeSetsRestoreTheStandardColours) {
+  RunHeadless("", [](Host& host) {
+    host.SetDacRegister(7, 0, 0, 0);
+    host.SetGraphicsMode(true);
+    EXPECT_EQ(host.DacRegister(7), (platform::Rgb6{42, 42, 42}));
+    host.SetDacRegister(20, 1, 2, 3);
+    host.SetGraphicsMode(false);
+    EXPECT_EQ(host.DacRegister(20), (platform::Rgb6{42, 21, 0}));
+  });
+}
+
+TEST(HostRandom, SeedRepeatsARun) {
+  std::vector<uint32_t> a, b;
+  RunHeadless("", [&](Host& host) { for (int i = 0; i < 10; ++i) a.push_back(host.Random(100)); }, {"--seed", "7"});
+  RunHeadless("", [&](Host& host) { for (int i = 0; i < 10; ++i) b.push_back(host.Random(100)); }, {"--seed", "7"});
+  EXPECT_EQ(a, b);
+  for (auto v : a) EXPECT_LT(v, 100u);
+}
+
+}  // namespace
