@@ -183,17 +183,27 @@ void bar(int x1, int y1, int x2, int y2) {
   const size_t span = size_t(x2 - x1 + 1);
   const auto& pattern = kPatterns[Graph.fillPattern];
   const uint8_t fill = uint8_t(Graph.fillColour);
-  for (int y = y1; y <= y2; ++y) {
-    uint8_t* row = screen + y * kWidth;
-    uint8_t bits = pattern[y & 7];
-    if (bits == 0xFF || bits == 0) {
-      std::memset(row + x1, bits ? fill : 0, span);
-      continue;
+  if (Graph.fillPattern == kSolidFill || Graph.fillPattern == kEmptyFill) {
+    const uint8_t colour = Graph.fillPattern == kSolidFill ? fill : 0;
+    if (span == size_t(kWidth)) {
+      std::memset(screen + y1 * kWidth, colour, span * size_t(y2 - y1 + 1));  // whole rows at once
+    } else {
+      for (int y = y1; y <= y2; ++y) std::memset(screen + y * kWidth + x1, colour, span);
     }
-    // One period of the row's pattern, then copied along the span.
-    uint8_t period[8];
-    for (int i = 0; i < 8; ++i) period[i] = (bits & (0x80 >> i)) ? fill : 0;
-    for (int x = x1; x <= x2; ++x) row[x] = period[x & 7];
+    Touched();
+    return;
+  }
+  // A hatch: each of the pattern's eight rows spelled out once along the screen's width,
+  // then copied into the bar's rows.
+  uint8_t lines[8][kWidth];
+  bool built[8] = {};
+  for (int y = y1; y <= y2; ++y) {
+    const int p = y & 7;
+    if (!built[p]) {
+      for (int x = 0; x < kWidth; ++x) lines[p][x] = (pattern[p] & (0x80 >> (x & 7))) ? fill : 0;
+      built[p] = true;
+    }
+    std::memcpy(screen + y * kWidth + x1, lines[p] + x1, span);
   }
   Touched();
 }

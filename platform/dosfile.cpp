@@ -369,6 +369,15 @@ void MkDir(std::string_view path) {
   if (int code = TryMkDir(path)) FailIo(code, "mkdir", path);
 }
 
+int TryErase(std::string_view name) {
+  auto host = ResolveHost(name);
+  if (!host) return 3;
+  struct stat st;
+  if (lstat(host->c_str(), &st) != 0) return ParentIsDirectory(*host) ? 2 : 3;
+  if (S_ISDIR(st.st_mode)) return 5;
+  return unlink(host->c_str()) == 0 ? 0 : 5;
+}
+
 std::string HostPath(std::string_view dosPath) { return ResolveHost(dosPath).value_or(""); }
 
 bool GetDriveSpace(char letter, DriveSpace& space) {

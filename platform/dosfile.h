@@ -45,6 +45,10 @@ void ChDir(std::string_view path);  // FailIo 3 on failure
 int TryMkDir(std::string_view path);
 void MkDir(std::string_view path);  // FailIo with the code of TryMkDir
 
+// Deletes an ordinary file (Pascal's Erase). Returns 0; 2 when there is no such file; 3
+// when its directory is missing; 5 when it is a directory or cannot be deleted.
+int TryErase(std::string_view name);
+
 // The host path of a DOS path, each name matched without regard to case: an exact match
 // wins, else the first case-insensitive match in sorted order, else the name as given.
 // Empty when the path's drive does not exist.

@@ -164,9 +164,10 @@ void AllocateLocationPicture() {
 // The picture number in the buffer's first byte is a one-entry cache: moving between
 // places that share a picture opens no file. A flag says whether the buffer holds a
 // picture at all, so that picture 0 is read on the first call too.
+// A hero off the map (only a damaged story could put him there) has no picture to show.
 void ShowLocationPicture() {
   if (!IsValidPlace(World.Hero)) return;
-  if (!Data.LocationPicture) AllocateLocationPicture();
+  if (!Data.LocationPicture) AllocateLocationPicture();  // start-up allocates it; a test may not
   auto& buffer = *Data.LocationPicture;
   const uint8_t number = Data.PictureNumbers[(World.Hero.x - 1) * kMapSide + (World.Hero.y - 1)];
   if (!Data.LocationPictureHeld || buffer[0] != number) {

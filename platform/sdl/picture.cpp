@@ -70,9 +70,10 @@ void PaintTextScreen(const TextScreen& text, const std::array<Rgb6, 256>& dac,
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
       const TextCell& cell = text.Cell(column, row);
       uint8_t attr = cell.attr;
-      if (column == look.pointerColumn && row == look.pointerRow) attr ^= 0x77;  // the mouse's cell
+      // The mouse driver's text pointer: the cell under it in inverted colours.
+      if (column == look.pointerColumn && row == look.pointerRow) attr ^= 0x77;
       const uint32_t bg = lut[(attr >> 4) & 7];
-      const uint32_t fg = (attr & 0x80) && !look.blinkOn ? bg : lut[attr & 15];
+      const uint32_t fg = lut[attr & 15];
       const Glyph8x16& glyph = font.glyphs[cell.ch];
       const bool cursorHere = cursorShown && column == text.CursorColumn() && row == text.CursorRow();
       uint32_t* cellOut = out + size_t(kTextTop + (row - 1) * 16) * pitchPixels + (column - 1) * 8;

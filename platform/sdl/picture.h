@@ -22,14 +22,13 @@ void ConvertScreen(const uint8_t* pixels, const std::array<Rgb6, 256>& dac, uint
 // What of the text screen blinks or follows the mouse at this moment.
 struct TextLook {
   bool cursorOn = true;  // the blinking underline cursor is in its visible phase
-  bool blinkOn = true;   // characters with the blink bit are in their visible phase
   int pointerColumn = -1, pointerRow = -1;  // the mouse's inverted cell, from 1; -1: none
 };
 
 // The text screen's 80 x 25 cells of 8 x 16 pixels in the middle of the 640 x 480
 // picture (40 black lines above and below). Foreground colour c is shown through the
-// register of drawing colour c, the background (attr bits 4..6) likewise; attr bit 7
-// makes the character blink.
+// register of drawing colour c, and so is the background (attr bits 4..6), so a fade of a
+// register shows on the text screen too.
 constexpr int kTextTop = (kScreenHeight - TextScreen::kRows * 16) / 2;
 void PaintTextScreen(const TextScreen& text, const std::array<Rgb6, 256>& dac,
                      const KamenickyFont& font, const TextLook& look, uint32_t* out,

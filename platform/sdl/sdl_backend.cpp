@@ -338,7 +338,6 @@ void SdlBackend::Present(Host& host) {
     } else {
       TextLook look;
       look.cursorOn = (now / kCursorBlinkUs) % 2 == 0;
-      look.blinkOn = (now / (2 * kCursorBlinkUs)) % 2 == 0;
       if (host.PointerShown()) TextCellAt(mouse.x, mouse.y, look.pointerColumn, look.pointerRow);
       PaintTextScreen(host.Text(), host.Dac(), ConsoleFont(), look, out, pitch);
     }

@@ -25,6 +25,7 @@
 
 #include "engine/world/formats.h"
 #include "engine/world/world.h"
+#include "tests/support/headless.h"
 
 namespace testing_support {
 
@@ -100,5 +101,24 @@ struct FixtureOptions {
 // rule files, the location pictures, the title, logo and ending pictures and the ending
 // text. No story files and no story directory.
 void WriteFixtureGame(const std::string& dir, const FixtureOptions& options = {});
+
+// The fixture game in a fresh temporary folder that is the current directory (for the
+// DOS file services' relative names too) until the object goes; then the old one is back.
+class FixtureGameDir {
+ public:
+  explicit FixtureGameDir(const FixtureOptions& options = {});
+  ~FixtureGameDir();
+  FixtureGameDir(const FixtureGameDir&) = delete;
+  FixtureGameDir& operator=(const FixtureGameDir&) = delete;
+  const TempDir& Dir() const { return dir_; }
+  std::string File(const std::string& name) const { return dir_.File(name); }
+  void Write(const std::string& name, const std::string& bytes) const { dir_.Write(name, bytes); }
+  std::string Read(const std::string& name) const { return dir_.Read(name); }
+  void Remove(const std::string& name) const;
+
+ private:
+  TempDir dir_;
+  std::string previous_;
+};
 
 }  // namespace testing_support

@@ -1,0 +1,42 @@
+// The minimap: a 9 x 9 square for every visited place, light blue walls on its closed
+// sides, and the hero's mark on top.
+#include "common/graph.h"
+#include "engine/screens/play_screen.h"
+#include "engine/world/world.h"
+
+namespace screens {
+
+void DrawMinimapFrame() {
+  graph::setcolor(9);
+  graph::setfillstyle(graph::kSolidFill, 1);
+  graph::bar3d(476, 5, 565, 94, 0, 1);
+}
+
+// Drawing the minimap is what marks the hero's place visited, deliberately: the place
+// counts as visited from its first board redraw on, and travel by the minimap and the
+// saved stories rely on that mark.
+void DrawMinimap() {
+  world::MarkVisited();
+  graph::setfillstyle(graph::kEmptyFill, 0);
+  for (int y = 1; y <= world::kMapSide; ++y) {
+    for (int x = 1; x <= world::kMapSide; ++x) {
+      const world::Place p{uint8_t(x), uint8_t(y)};
+      if (!world::IsVisited(p)) continue;
+      int v = world::World.Cell(p).exits - world::kVisitedMark;
+      const int left = 467 + 9 * x, right = 475 + 9 * x, top = 9 * y - 4, bottom = 9 * y + 4;
+      graph::setcolor(9);
+      graph::bar(left, top, right, bottom);
+      if (v >= world::kExitWest) v -= world::kExitWest;
+      else graph::line(left, top, left, bottom);
+      if (v >= world::kExitSouth) v -= world::kExitSouth;
+      else graph::line(left, bottom, right, bottom);
+      if (v >= world::kExitEast) v -= world::kExitEast;
+      else graph::line(right, top, right, bottom);
+      if (v < world::kExitNorth) graph::line(left, top, right, top);
+    }
+  }
+  const world::Place hero = world::World.Hero;
+  DrawPlusMark(471 + 9 * hero.x, 9 * hero.y, 9, 11);
+}
+
+}  // namespace screens

@@ -1,0 +1,61 @@
+// The place name box: one line, two lines split at a space, or nothing for a name too
+// wide for two lines.
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "common/graph.h"
+#include "engine/screens/play_screen.h"
+
+namespace screens {
+
+namespace {
+
+constexpr unsigned kLineWidth = 140;     // pixels of one line of the box
+constexpr size_t kSpaceTable = 6;        // spaces whose positions are kept
+constexpr size_t kFirstLineLimit = 15;   // characters of a split name's first line
+constexpr int kNoBreak = 250;            // the break position of a name without spaces
+
+}  // namespace
+
+// Only the first six spaces are kept, and n counts only those. The loop compares each
+// space's distance from the target with the position chosen so far, not with that
+// position's distance: deliberate, it is how the game has always broken its names.
+NameSplit SplitPlaceName(std::string_view name) {
+  std::array<int, kSpaceTable> spaces{};
+  size_t n = 0;
+  for (size_t i = 0; i < name.size() && n < kSpaceTable; ++i) {
+    if (name[i] == ' ') spaces[n++] = int(i) + 1;
+  }
+  const int length = int(name.size());
+  int b = kNoBreak;
+  if (n > 0) {
+    const int target = length / int(n);
+    for (size_t j = 0; j < n; ++j) {
+      if (std::abs(spaces[j] - target) < b) b = spaces[j];
+    }
+  }
+  NameSplit split;
+  split.first = name.substr(0, std::min<size_t>(size_t(b - 1), kFirstLineLimit));
+  if (b < length) split.rest = name.substr(size_t(b));
+  return split;
+}
+
+void DrawPlaceName(std::string_view name) {
+  graph::setfillstyle(graph::kSolidFill, 1);
+  graph::setcolor(9);
+  graph::bar3d(70, 250, 216, 346, 0, 1);
+  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
+  graph::settextjustify(graph::kCenterText, graph::kCenterText);
+  const unsigned lines = unsigned(graph::textwidth(name)) / kLineWidth;
+  if (lines == 0) {
+    graph::outtextxy(144, 295, name);
+  } else if (lines == 1) {
+    const NameSplit split = SplitPlaceName(name);
+    graph::outtextxy(144, 280, split.first);
+    graph::outtextxy(144, 310, split.rest);
+  }
+  // Two lines' width or more: the box stays empty.
+}
+
+}  // namespace screens

@@ -1,0 +1,212 @@
+// The play screen's background, the board cells with their frames and icons, the blinking
+// corner cursor, the message box and the redraws of the board and of the place view.
+#include "engine/screens/play_screen.h"
+
+#include "common/devices.h"
+#include "common/graph.h"
+#include "engine/action/action.h"
+#include "engine/core/flow.h"
+#include "engine/screens/record_image.h"
+#include "engine/world/game_data.h"
+#include "platform/host.h"
+
+namespace screens {
+
+PlayScreenState Screen;
+
+namespace {
+
+constexpr int kStarBrightCount = 30, kStarDimCount = 20;
+constexpr uint32_t kCursorStepMs = 20;
+
+// The cell box and the icon corner relative to CellOrigin.
+constexpr int kBoxLeft = 70, kBoxTop = 100, kBoxRight = 116, kBoxBottom = 146;
+constexpr int kIconLeft = 73, kIconTop = 103;
+
+int X0() { return Screen.CellOriginX; }
+int Y0() { return Screen.CellOriginY; }
+
+void PutIcon(const world::IconImage& icon) {
+  PutRecordImage(X0() + kIconLeft, Y0() + kIconTop, icon.data(), icon.size());
+}
+
+// The five points of each corner: the corner and two steps along each edge.
+struct CursorPoint {
+  int x, y;
+};
+constexpr CursorPoint kCursorPoints[20] = {
+    {70, 100},  {71, 100},  {72, 100},  {70, 101},  {70, 102},   // top left
+    {116, 100}, {115, 100}, {114, 100}, {116, 101}, {116, 102},  // top right
+    {116, 146}, {115, 146}, {114, 146}, {116, 145}, {116, 144},  // bottom right
+    {70, 146},  {71, 146},  {72, 146},  {70, 145},  {70, 144},   // bottom left
+};
+
+// Pointer near the cell: strictly inside x x0+50..x0+116, y y0+80..y0+146.
+bool PointerNearCell() {
+  const int px = core::Flow.Pointer.x, py = core::Flow.Pointer.y;
+  return px > X0() + 50 && px < X0() + kBoxRight && py > Y0() + 80 && py < Y0() + kBoxBottom;
+}
+
+}  // namespace
+
+void SetCellOrigin(int column, int row) {
+  Screen.CellOriginX = 50 * (column - 1);
+  Screen.CellOriginY = 50 * (row - 1);
+}
+
+void DrawPlusMark(int x, int y, int lineColour, int centreColour) {
+  graph::setcolor(lineColour);
+  graph::line(x, y - 2, x, y + 2);
+  graph::line(x - 2, y, x + 2, y);
+  graph::putpixel(x, y, centreColour);
+}
+
+void DrawBackground() {
+  auto& host = platform::TheHost();
+  graph::setfillstyle(graph::kSolidFill, 1);
+  graph::bar(0, 0, 640, 480);
+  // x is drawn before y, so a seeded run places the stars where it always did.
+  for (int i = 0; i < kStarBrightCount; ++i) {
+    const int x = int(host.Random(640));
+    const int y = int(host.Random(480));
+    DrawPlusMark(x, y, 9, 15);
+  }
+  for (int i = 0; i < kStarDimCount; ++i) {
+    const int x = int(host.Random(640));
+    const int y = int(host.Random(480));
+    DrawPlusMark(x, y, 3, 11);
+  }
+}
+
+void DrawBevel(int colourA, int colourB) {
+  const int x0 = X0(), y0 = Y0();
+  graph::setcolor(colourA);
+  graph::line(x0 + 71, y0 + 101, x0 + 114, y0 + 101);
+  graph::line(x0 + 71, y0 + 101, x0 + 71, y0 + 144);
+  graph::setcolor(colourB);
+  graph::line(x0 + 115, y0 + 102, x0 + 115, y0 + 145);
+  graph::line(x0 + 72, y0 + 145, x0 + 115, y0 + 145);
+}
+
+void DrawCellFrame() {
+  if (Screen.FrameMode == kFrameRaised) {
+    graph::setcolor(0);
+    graph::setfillstyle(graph::kSolidFill, 8);
+    graph::bar3d(X0() + kBoxLeft, Y0() + kBoxTop, X0() + kBoxRight, Y0() + kBoxBottom, 0, 1);
+    DrawBevel(7, 0);
+  } else if (Screen.FrameMode == kFramePressed) {
+    DrawBevel(0, 7);
+  }
+}
+
+void DrawEmptySlot(int column, int row) {
+  SetCellOrigin(column, row);
+  graph::setfillstyle(graph::kSolidFill, 1);
+  graph::setcolor(0);
+  graph::setlinestyle(0, 2, 1);
+  graph::bar3d(X0() + kBoxLeft, Y0() + kBoxTop, X0() + kBoxRight, Y0() + kBoxBottom, 0, 1);
+}
+
+// An item without an icon (a slot byte above 152 from a damaged story) keeps its raised
+// frame, so the slot still shows as taken.
+void DrawSlotIcon(int column, int row, world::ItemId item) {
+  if (item == 0) {
+    DrawEmptySlot(column, row);
+    return;
+  }
+  SetCellOrigin(column, row);
+  DrawCellFrame();
+  if (const world::IconImage* icon = world::ItemIcon(item)) PutIcon(*icon);
+}
+
+void DrawVerbIcon(int column) {
+  if (column < 1 || column > world::kVerbCount) return;
+  const world::IconImage& icon = world::Data.VerbIcons[size_t(column - 1)];
+  PutRecordImage(50 * (column - 1) + kIconLeft, kIconTop, icon.data(), icon.size());
+}
+
+void DrawBoardRow(int row) {
+  for (int c = 1; c <= world::kSlots; ++c) {
+    switch (row) {
+      case 1:
+        SetCellOrigin(c, 1);
+        DrawCellFrame();
+        DrawVerbIcon(c);
+        break;
+      case 2:
+        DrawSlotIcon(c, 2, world::World.Inventory[size_t(c - 1)]);
+        break;
+      case 3:
+        if (!world::IsValidPlace(world::World.Hero)) return;
+        DrawSlotIcon(c, 3, world::World.HeroCell().slots[size_t(c - 1)]);
+        break;
+      default:
+        return;
+    }
+  }
+}
+
+// The pointer is shown again after every step whether or not this step hid it: that is
+// deliberate, the play loop's own hide and show rely on it, and the mouse driver's counter
+// never goes above shown.
+void DrawCursorMarks(int colour) {
+  if (PointerNearCell()) devices::MouseHide();
+  for (const CursorPoint& p : kCursorPoints) graph::putpixel(X0() + p.x, Y0() + p.y, colour);
+  devices::MouseShow();
+  platform::TheHost().Delay(kCursorStepMs);
+}
+
+void FlashCursorHere() {
+  DrawCursorMarks(15);
+  DrawCursorMarks(0);
+}
+
+// Seven steps of 20 ms: one pass of the play wait lasts as long as this.
+void PulseCursorHere() {
+  for (int colour : {0, 8, 7, 15, 7, 8, 0}) DrawCursorMarks(colour);
+}
+
+void FlashCursor(int column, int row) {
+  SetCellOrigin(column, row);
+  FlashCursorHere();
+}
+
+void PulseCursor(int column, int row) {
+  SetCellOrigin(column, row);
+  PulseCursorHere();
+}
+
+void ClearMessageBox() {
+  graph::setcolor(9);
+  graph::setfillstyle(graph::kSolidFill, 1);
+  devices::MouseHide();
+  graph::bar3d(70, 350, 566, 460, 0, 1);
+  devices::MouseShow();
+}
+
+void RedrawBoard() {
+  Screen.FrameMode = kFrameRaised;
+  action::DecodeExits();
+  DrawCross();
+  DrawNeighbourNames();
+  DrawMinimap();
+  DrawBoardRow(1);
+  DrawBoardRow(2);
+  DrawBoardRow(3);
+}
+
+void RedrawAfterCommand() {
+  devices::MouseHide();
+  RedrawBoard();
+  devices::MouseShow();
+  action::CheckPlaceEvents();
+}
+
+void RedrawPlace() {
+  devices::MouseHide();
+  RedrawBoard();
+  DrawPlaceName(world::PlaceName(world::World.Hero));
+  world::ShowLocationPicture();
+}
+
+}  // namespace screens
