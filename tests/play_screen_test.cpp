@@ -18,6 +18,7 @@
 #include "engine/world/formats.h"
 #include "engine/world/game_data.h"
 #include "engine/world/world.h"
+#include "platform/codepage.h"
 #include "tests/support/headless.h"
 
 using platform::Host;
@@ -33,7 +34,8 @@ constexpr int kPictureColour = 12;                 // the location picture
 
 template <size_t N>
 std::array<uint8_t, N> SolidPicture(int width, int height, int colour) {
-  const auto packed = world::PackImage(width, height, std::vector<uint8_t>(size_t(width * height), uint8_t(colour)), N);
+  const std::vector<uint8_t> pixels(size_t(width * height), uint8_t(colour));
+  const auto packed = world::PackImage(width, height, pixels, N);
   std::array<uint8_t, N> record{};
   std::copy(packed.begin(), packed.end(), record.begin());
   return record;
@@ -50,7 +52,8 @@ void ResetState() {
     world::Data.ItemIcons[size_t(i)] =
         std::make_unique<world::IconImage>(SolidPicture<world::kIconImageSize>(41, 41, kItemColours[i]));
   for (int n = 1; n <= world::kCrossPictureCount; ++n)
-    world::Data.CrossPictures[size_t(n - 1)] = SolidPicture<world::kCrossPictureSize>(30, 30, kCrossColour0 + n);
+    world::Data.CrossPictures[size_t(n - 1)] =
+        SolidPicture<world::kCrossPictureSize>(30, 30, kCrossColour0 + n);
   world::Data.LocationPicture = std::make_unique<std::array<uint8_t, 1 + world::kLocationPictureSize>>();
   const auto picture = SolidPicture<world::kLocationPictureSize>(195, 95, kPictureColour);
   std::copy(picture.begin(), picture.end(), world::Data.LocationPicture->begin() + 1);
@@ -477,19 +480,19 @@ TEST(PlaceName, OneLineTwoLinesOrNothing) {
   OnScreen([](Host&) {
     graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
     const std::string one = "Hrad";
-    const std::string two = "Stara kovarna u brany";  // split by the rule above
+    // Spaces at 6, 14 and 16, target 7: the break is at 6.
+    const std::string two = platform::Utf8ToKamenicky("Stará kovárna u brány");
     const std::string wide = "Velmi dlouhe jmeno mista u reky Vltavy";
     ASSERT_LT(graph::textwidth(one), 140);
     ASSERT_GE(graph::textwidth(two), 140);
     ASSERT_LT(graph::textwidth(two), 280);
     ASSERT_GE(graph::textwidth(wide), 280);
-    const screens::NameSplit split = screens::SplitPlaceName(two);
     const struct {
       std::string name;
       std::vector<std::pair<int, std::string>> lines;
     } cases[] = {
         {one, {{295, one}}},
-        {two, {{280, std::string(split.first)}, {310, std::string(split.rest)}}},
+        {two, {{280, platform::Utf8ToKamenicky("Stará")}, {310, platform::Utf8ToKamenicky("kovárna u brány")}}},
         {wide, {}},
         {"", {}},
     };
@@ -590,6 +593,10 @@ std::vector<Star> ReplayStars(Host& host) {
   return stars;
 }
 
+// The centre and the eight arm pixels of a star.
+constexpr std::pair<int, int> kStarPixels[9] = {{0, 0},  {0, -2}, {0, -1}, {0, 1}, {0, 2},
+                                                {-2, 0}, {-1, 0}, {1, 0},  {2, 0}};
+
 bool CoveredBy(const Star& s, int x, int y) {
   return (x == s.x && y >= s.y - 2 && y <= s.y + 2) || (y == s.y && x >= s.x - 2 && x <= s.x + 2);
 }
@@ -607,7 +614,7 @@ TEST(Background, FiftyStarsXBeforeY) {
         for (size_t i = 0; i < stars.size(); ++i) {
           const Star& s = stars[i];
           bool allSeen = true;
-          for (auto [dx, dy] : {std::pair{0, 0}, {0, -2}, {0, -1}, {0, 1}, {0, 2}, {-2, 0}, {-1, 0}, {1, 0}, {2, 0}}) {
+          for (auto [dx, dy] : kStarPixels) {
             const int x = s.x + dx, y = s.y + dy;
             if (x < 0 || x > graph::kMaxX || y < 0 || y > graph::kMaxY) continue;
             bool covered = false;

@@ -207,6 +207,7 @@ void RedrawPlace() {
   RedrawBoard();
   DrawPlaceName(world::PlaceName(world::World.Hero));
   world::ShowLocationPicture();
+  devices::MouseShow();
 }
 
 }  // namespace screens

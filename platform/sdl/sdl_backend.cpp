@@ -243,7 +243,8 @@ void SdlBackend::OnKeyDown(Host& host, const SDL_KeyboardEvent& event) {
   if (ctrl && key.scancode == SDL_SCANCODE_F8) {
     if (!event.repeat) {
       host.SetMuted(!host.Muted());
-      std::fprintf(stderr, "%s: sound %s\n", title_.c_str(), host.Muted() ? "off" : "on");
+      std::fprintf(stderr, "%s: sound %s%s\n", title_.c_str(), host.Muted() ? "off" : "on",
+                   speaker_ ? "" : " (but no sound device is open)");
     }
     return;
   }

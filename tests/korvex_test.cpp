@@ -1,0 +1,114 @@
+// korvex played on the fixture game: whole runs driven by input scripts, in process (to
+// look at the world afterwards) and as the real program (exit codes, screenshots).
+#include <gtest/gtest.h>
+
+#include "engine/core/flow.h"
+#include "engine/world/game_data.h"
+#include "engine/world/world.h"
+#include "tests/support/fixture_game.h"
+#include "tests/support/headless.h"
+
+namespace fx = testing_support::fixture;
+using world::World;
+
+namespace {
+
+// Screen points of the board and the controls.
+std::string ClickCell(int column, int row) {
+  return "click " + std::to_string(93 + 50 * (column - 1)) + " " + std::to_string(123 + 50 * (row - 1)) + "\nwait 300\n";
+}
+std::string ClickMinimap(world::Place p) {
+  return "click " + std::to_string(471 + 9 * p.x) + " " + std::to_string(9 * p.y) + "\nwait 300\n";
+}
+const std::string kStartUp = "wait 1500\n";           // banner pause and the first fade
+const std::string kEastArm = "click 345 50\nwait 300\n";
+
+int RunKorvexInProcess(const std::string& script) {
+  return testing_support::RunHeadless(script, [](platform::Host&) { core::RunKorvex(); });
+}
+
+TEST(KorvexScenario, CommandsWalksAndTravel) {
+  testing_support::FixtureGameDir game;
+  const std::string script = kStartUp +
+                             kEastArm +                          // to the smithy
+                             ClickCell(3, 1) + ClickCell(1, 3) + // take the key
+                             ClickCell(1, 1) + "key space\nwait 200\nkey left\nwait 300\n" +  // walk west
+                             ClickMinimap(fx::kSmithy) +         // travel back east
+                             ClickCell(2, 1) + ClickCell(1, 2);  // examine the lantern
+  EXPECT_EQ(RunKorvexInProcess(script), platform::kExitScriptUsedUp);
+  EXPECT_EQ(World.Hero, fx::kSmithy);
+  EXPECT_EQ(World.Inventory[0], fx::kLantern);
+  EXPECT_EQ(World.Inventory[1], fx::kKey);
+  EXPECT_EQ(World.Cell(fx::kSmithy).slots[0], 0);
+  EXPECT_TRUE(world::IsVisited(fx::kSquare));
+  EXPECT_TRUE(world::IsVisited(fx::kSmithy));
+  EXPECT_FALSE(world::IsVisited(fx::kChurch));
+  EXPECT_EQ(world::MessageLine(fx::kMsgLantern), "Tvoje v\x88rn\xA0 lucerna.");
+}
+
+TEST(KorvexScenario, TheDoorRuleOpensTheWayNorth) {
+  testing_support::FixtureGameDir game;
+  const std::string script = kStartUp + kEastArm + ClickCell(3, 1) + ClickCell(1, 3) +  // the key
+                             "click 290 50\nwait 300\n" +                                 // west arm: square
+                             "click 317 20\nwait 300\n" +                                 // north: church
+                             ClickCell(10, 1) + ClickCell(2, 2) + ClickCell(2, 3) +       // key with door
+                             "click 317 20\nwait 300\n";                                  // north: tower
+  EXPECT_EQ(RunKorvexInProcess(script), platform::kExitScriptUsedUp);
+  EXPECT_EQ(World.Cell(fx::kChurch).exits, fx::kChurchOpened);
+  EXPECT_EQ(World.Hero, fx::kTower);
+  EXPECT_EQ(World.Inventory[1], 0);  // the key is used up
+}
+
+TEST(KorvexScenario, MenuWrapsAroundAndQuits) {
+  testing_support::FixtureGameDir game;
+  // Escape opens the menu on "Návrat do hry"; Left wraps to "Konec", Right back, Left again.
+  const std::string script = kStartUp + "key esc\nwait 300\nkey left right left\nwait 300\nkey space\n";
+  EXPECT_EQ(RunKorvexInProcess(script), 0);
+}
+
+TEST(KorvexScenario, RestartResetsTheWorldButReadsOnlyTheMap) {
+  testing_support::FixtureGameDir game;
+  testing_support::RunHeadless("", [&](platform::Host&) {
+    core::Flow = core::FlowState{};
+    world::AllocateLocationPicture();
+    core::NewGame();
+    World.Inventory[3] = fx::kCoin;
+    World.Hero = fx::kCellar;
+    World.Cell(fx::kSquare).exits = 0;
+    game.Remove("item.set");  // the other data files are not read again
+    game.Remove("chats.ctx");
+    core::NewGame();
+    EXPECT_EQ(World.Inventory, (world::Slots{fx::kLantern}));
+    EXPECT_EQ(World.Hero, fx::kSquare);
+    EXPECT_EQ(World.Cell(fx::kSquare).exits & 15, 15);
+    EXPECT_EQ(World.SpellsKnown, 0);
+    world::ReleaseItemData();
+  });
+}
+
+TEST(KorvexProgram, RunsHeadlessAndShowsThePlace) {
+  testing_support::FixtureGameDir game;
+  game.Write("input.txt", kStartUp + "shot start.png\n" + kEastArm + "shot smithy.png\nkey esc\nwait 300\n");
+  auto run = testing_support::RunBuiltProgram("korvex", {"--headless", "--input", "input.txt"}, game.Dir().path());
+  EXPECT_EQ(run.exitCode, platform::kExitScriptUsedUp) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "Torvina: Brok jistě králem!");
+  auto start = testing_support::ReadShot(game.File("start.png"));
+  auto smithy = testing_support::ReadShot(game.File("smithy.png"));
+  ASSERT_TRUE(start.ok && smithy.ok);
+  // The location picture's sky at (223, 253): light blue on the square, black in the smithy.
+  EXPECT_EQ(start.Pixel(223, 253), 0x5555FFu);
+  EXPECT_EQ(smithy.Pixel(223, 253), 0x000000u);
+  // The background field is the game's dark blue (0, 0, 30).
+  EXPECT_EQ(start.Pixel(5, 470) == 0x000079u || start.Pixel(6, 471) == 0x000079u, true);
+}
+
+TEST(KorvexProgram, MissingDataFileEndsWithTheNumberedError) {
+  testing_support::FixtureGameDir game;
+  game.Remove("verbs.ptx");
+  auto run = testing_support::RunBuiltProgram("korvex", {"--headless"}, game.Dir().path());
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.out.find("Runtime error 2"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("verbs.ptx"), std::string::npos) << run.out;
+}
+
+}  // namespace
