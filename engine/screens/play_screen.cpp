@@ -146,9 +146,9 @@ void DrawBoardRow(int row) {
   }
 }
 
-// The pointer is shown again after every step whether or not this step hid it: that is
-// deliberate, the play loop's own hide and show rely on it, and the mouse driver's counter
-// never goes above shown.
+// Deliberately the pointer is shown after every step whether or not this step hid it: a
+// hide left by the caller does not outlast the blinking cursor, so the pointer is always
+// visible during the play wait (the driver's counter stops at shown).
 void DrawCursorMarks(int colour) {
   if (PointerNearCell()) devices::MouseHide();
   for (const CursorPoint& p : kCursorPoints) graph::putpixel(X0() + p.x, Y0() + p.y, colour);

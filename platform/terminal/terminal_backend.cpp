@@ -233,7 +233,8 @@ class TerminalBackend final : public Backend {
       Session.captureErr = Session.savedErr >= 0 ? MakeCapture() : -1;
       if (Session.captureErr >= 0) dup2(Session.captureErr, STDERR_FILENO);
     }
-    Session.resized = Session.resumed = 0;
+    Session.resized = 0;
+    Session.resumed = 0;
     Session.taken = 1;
     InstallHandlers();
     ShowProgram();

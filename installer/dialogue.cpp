@@ -1,0 +1,205 @@
+// The installer's dialogue, from the logo to the end: the drive, its space against the
+// game's need, the yes/no question, the directory, the copying, and the end that changes
+// into the installed directory.
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "installer/installer.h"
+#include "platform/dosfile.h"
+#include "platform/host.h"
+
+namespace installer {
+
+InstallerState Installer;
+
+namespace {
+
+constexpr uint8_t kBlue = 1, kLightRed = 12, kYellow = 14, kWhite = 15;
+
+// The credit is short enough to leave the title box's last cell free: a character there
+// would fill the one-row window's bottom-right cell and scroll the title away.
+constexpr std::string_view kTitle = "   Morvane Install v 1.6   by Morvane '94";
+constexpr std::string_view kDrivePrompt = " Zadejte nazev disku na ktery bude instalace probihat : ";
+constexpr std::string_view kYesNoPrompt = "Chcete provest instalaci ? : ";
+constexpr std::string_view kDirectoryFailure = "            Nemohu vytvorit adresar !";
+constexpr std::string_view kCopying = "                         Provadim instalaci    ";
+constexpr std::string_view kDone = "                         Instalace skoncena    ";
+static_assert(kTitle.size() < 62 - 20, "the title leaves the box's last cell free");
+static_assert(kDrivePrompt.size() == 56 && kYesNoPrompt.size() == 29);
+
+platform::TextScreen& Screen() { return platform::TheHost().Text(); }
+
+char UpCase(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+// The first character of a line read into the current input field, in upper case; 0 for
+// an empty line.
+char ReadFirstCharacter(platform::Host& host) {
+  std::string line = Screen().ReadLine(host);
+  return line.empty() ? 0 : UpCase(line[0]);
+}
+
+void ShowTitle() {
+  ShowBlockLogo();
+  DrawBox(19, 2, 62, 4, kBlue, kYellow, kWhite);
+  Screen().Write(kTitle);
+}
+
+void AskDrive(platform::Host& host) {
+  do {
+    PromptBox(10, 6, 62, kBlue, kYellow, kWhite, kDrivePrompt);
+    Installer.DriveLetter = ReadFirstCharacter(host);
+    Installer.Valid = Installer.DriveLetter >= 'A' && Installer.DriveLetter <= 'Z';
+  } while (!Installer.Valid);
+  Installer.DriveNumber = uint8_t(Installer.DriveLetter - 64);
+}
+
+// KB of a byte count of the disk-space service, where -1 is a drive that does not exist
+// (truncating, so that gives 0). A drive too large for the count shows the largest.
+int32_t Kilobytes(int64_t bytes) {
+  return int32_t(std::min<int64_t>(bytes / 1024, std::numeric_limits<int32_t>::max()));
+}
+
+// The disk-space services, by drive number: total and free bytes, -1 for no such drive.
+void DriveBytes(uint8_t driveNumber, int64_t& total, int64_t& free) {
+  platform::dos::DriveSpace space;
+  if (!platform::dos::GetDriveSpace(char('A' + driveNumber - 1), space)) {
+    total = free = -1;
+    return;
+  }
+  auto clamp = [](uint64_t v) { return int64_t(std::min<uint64_t>(v, std::numeric_limits<int64_t>::max())); };
+  total = clamp(space.totalBytes);
+  free = clamp(space.freeBytes);
+}
+
+// Shows the drive's capacity and free space against the need. True when the
+// installation may go on.
+bool ReportSpace() {
+  DrawBox(9, 6, 73, 13, kBlue, kYellow, kWhite);
+  int64_t total, free;
+  DriveBytes(Installer.DriveNumber, total, free);
+  Installer.Capacity = Kilobytes(total);
+  Installer.FreeSpace = Kilobytes(free);
+  Installer.Remainder = Installer.FreeSpace - kRequiredKb;
+  auto& screen = Screen();
+  screen.Write(" Kapacita disku " + std::string(1, Installer.DriveLetter) + ": je " +
+               std::to_string(Installer.Capacity) + " KB, z toho mate " +
+               std::to_string(Installer.FreeSpace) + " KB volnych");
+  screen.WriteLn();
+  screen.Write(" Pro instalaci naseho software je treba " + std::to_string(kRequiredKb) + " KB");
+  screen.WriteLn();
+  // On purpose, as the installer always did: going on takes a remainder above 1 KB, so
+  // at least 742 KB free, not 740.
+  if (Installer.Remainder <= 1) return false;
+  screen.Write(" Po instalaci Vam na disku zustane " + std::to_string(Installer.Remainder) + " KB.");
+  screen.WriteLn();
+  return true;
+}
+
+void ShowTooLittleSpace(platform::Host& host) {
+  auto& screen = Screen();
+  screen.WriteLn();
+  screen.TextColor(kLightRed);
+  screen.Write(" Pokud opravdu chcete na disk " + std::string(1, Installer.DriveLetter) +
+               ": instalaci provest,");
+  screen.WriteLn();
+  screen.Write(" je nutno uvolnit alespon " + std::to_string(kRequiredKb) + " KB.");
+  screen.WriteLn();
+  host.ReadKey();
+  ResetScreen();
+}
+
+void AskYesNo(platform::Host& host) {
+  do {
+    // The frame in blue on blue does not show.
+    PromptBox(11, 10, 36, kBlue, kBlue, kWhite, kYesNoPrompt);
+    Installer.Answer = ReadFirstCharacter(host);
+    Installer.Valid = Installer.Answer == 'A' || Installer.Answer == 'N';
+  } while (!Installer.Valid);
+}
+
+void AskDirectory(platform::Host& host) {
+  Installer.PromptText = "Do ktereho adresare instalovat ? " + std::string(1, Installer.DriveLetter) + ":\\>";
+  PromptBox(5, 10, 75, kBlue, kYellow, kWhite, Installer.PromptText);
+  Installer.Directory = Screen().ReadLine(host).substr(0, 255);
+}
+
+void CopyGame() {
+  if (platform::dos::TryMkDir(TargetDirectory()) != 0) {
+    // An existing directory (in any letter case, the drive's root too) or a missing
+    // parent: nothing is copied.
+    DrawBox(5, 10, 80, 12, kBlue, kYellow, kWhite);
+    Screen().Write(kDirectoryFailure);
+    return;
+  }
+  DrawBox(5, 10, 80, 12, kBlue, kYellow, kWhite);
+  Screen().Write(kCopying);
+  for (std::string_view name : GameFiles) InstallFile(name);
+  DrawBox(5, 10, 80, 12, kBlue, kYellow, kWhite);
+  Screen().Write(kDone);
+  Installer.Installed = true;
+}
+
+// A host path as one word of a shell command line.
+std::string ShellWord(const std::string& path) {
+  if (!path.empty() && path.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                               "0123456789/._-+,:@%=") == std::string::npos)
+    return path;
+  std::string word = "'";
+  for (char c : path) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
+void PrintConsoleLine(const std::string& utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// A program cannot change the directory of the shell that started it, so after an
+// installation the end says where the game is and how to start it from there.
+void TellWhereInstalled() {
+  const std::string folder = platform::dos::CurrentHostDir();
+  PrintConsoleLine("The game is installed in " + folder + ".");
+  PrintConsoleLine("Start it with: cd " + ShellWord(folder) + " && ./'!TORVINA.BAT'");
+}
+
+// Wait a second, clear the screen, change to the target directory (after "N" the
+// drive's root); a failed change is ignored.
+void EndInstaller(platform::Host& host) {
+  host.Delay(1000);
+  ResetScreen();
+  bool changed = platform::dos::TryChDir(TargetDirectory()) == 0;
+  if (Installer.Installed && changed) TellWhereInstalled();
+}
+
+}  // namespace
+
+std::string TargetDirectory() {
+  return std::string(1, Installer.DriveLetter) + ":\\" + Installer.Directory;
+}
+
+void RunInstaller(platform::Host& host) {
+  Installer = InstallerState{};
+  Installer.SpinnerTable = {'/', '-', '\\', '|', '/', '-', '\\', '|'};
+  Installer.SpinnerPosition = 1;
+  Installer.Valid = false;
+  ResetScreen();
+  ShowTitle();
+  AskDrive(host);
+  if (!ReportSpace()) {
+    ShowTooLittleSpace(host);
+    return;
+  }
+  AskYesNo(host);
+  if (Installer.Answer == 'A') {
+    ResetScreen();
+    ShowTitle();
+    AskDirectory(host);
+    CopyGame();
+  }
+  EndInstaller(host);
+}
+
+}  // namespace installer

@@ -1,0 +1,73 @@
+// Copying the game: the list of its files, the copy of one file in blocks, and the spinner
+// that turns once per block.
+#include <array>
+#include <string>
+
+#include "installer/installer.h"
+#include "platform/dosfile.h"
+#include "platform/host.h"
+
+namespace installer {
+
+const std::array<std::string_view, kFileCount> GameFiles = {
+    "MORVANE.FAQ",  "README.TXT",   "ACT.SET",      "CHATS.CTX",    "CROSS.SET",
+    "KORVEX.EXE",   "FATE_001.GDT", "FATE_003.GDT", "FATE_004.GDT", "GET.GDT",
+    "GUYS.IMG",     "HOOD_000.LIM", "HOOD_001.LIM", "HOOD_002.LIM", "HOOD_003.LIM",
+    "HOOD_004.LIM", "HOOD_005.LIM", "HOOD_006.LIM", "HOOD_007.LIM", "HOOD_008.LIM",
+    "HOOD_009.LIM", "HOOD_010.LIM", "HOOD_011.LIM", "HOOD_012.LIM", "HOOD_013.LIM",
+    "HOOD_014.LIM", "HOOD_015.LIM", "HOOD_016.LIM", "HOOD_017.LIM", "HOOD_018.LIM",
+    "HOOD_019.LIM", "ITEM.SET",     "ITEMS.CTX",    "LIM.GDT",      "LOGO.IMG",
+    "MAP.GDT",      "MENU.SET",     "OUTRO.CTX",    "PLACES.CTX",   "SIGN.IMG",
+    "TITLE.IMG",    "VERBS.PTX",    "!TORVINA.BAT", "TELLAR2.EXE",  "INTRO.PTX",
+};
+
+namespace {
+
+constexpr int kSpinnerColumn = 53, kSpinnerRow = 1;  // in the status box's interior
+
+// Copies the source into a new target file block by block, the spinner turning once per
+// block, the last empty read included. False when the disk took fewer bytes than were
+// read; the target is closed either way, the source and then the target on success.
+bool CopyBlocks(platform::dos::File& source, const std::string& targetName) {
+  platform::dos::File target;
+  target.Rewrite(targetName);
+  std::array<uint8_t, kBlockSize> buffer;
+  uint32_t got;
+  do {
+    got = source.BlockRead(buffer.data(), kBlockSize);
+    if (target.BlockWrite(buffer.data(), got) < got) return false;
+    DrawSpinner();
+  } while (got != 0);
+  source.Close();
+  target.Close();
+  return true;
+}
+
+}  // namespace
+
+void DrawSpinner() {
+  auto& host = platform::TheHost();
+  host.Text().GotoXY(kSpinnerColumn, kSpinnerRow);
+  host.Text().Write(Installer.SpinnerTable[size_t(Installer.SpinnerPosition - 1)]);
+  if (++Installer.SpinnerPosition == 9) Installer.SpinnerPosition = 1;
+  // Lets the host show the screen now: on DOS the spinner went straight to video memory.
+  host.Delay(0);
+}
+
+void InstallFile(std::string_view name) {
+  platform::dos::File source;
+  source.Reset(name);
+  const std::string targetName = TargetDirectory() + "\\" + std::string(name);
+  if (!CopyBlocks(source, targetName)) {
+    // A write that takes fewer bytes than were read means the disk is full. That is a
+    // failed write: the partial file is removed, so that no cut-off game file is left
+    // behind, and the installation ends with the write error rather than reporting
+    // success.
+    platform::dos::TryErase(targetName);
+    platform::dos::FailIo(101, "write", targetName);
+  }
+  // The programs and the command file stay executable.
+  platform::dos::CopyModeBits(name, targetName);
+}
+
+}  // namespace installer
