@@ -1,5 +1,6 @@
 // One present of the window's graphics screen: the 640 x 480 colour indices through the
-// colour registers into the streaming texture, and the picture shown. The window is SDL's
+// colour registers into the streaming texture, and the picture shown; and the text
+// screen's cells drawn with the console font. The window is SDL's
 // dummy (memory-only) display unless SDL_VIDEODRIVER names another.
 #include <benchmark/benchmark.h>
 
@@ -46,11 +47,24 @@ void BM_ConvertScreen(benchmark::State& state) {
   FillTestPicture(pixels.data());
   std::vector<uint32_t> out(pixels.size());
   for (auto _ : state) {
-    platform::ConvertScreen(pixels.data(), platform::DefaultDac(), out.data(), platform::kScreenWidth);
+    platform::ConvertScreen(pixels.data(), platform::DefaultDac(), out.data(),
+                            platform::kScreenWidth);
     benchmark::DoNotOptimize(out.data());
   }
 }
 BENCHMARK(BM_ConvertScreen)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintTextScreen(benchmark::State& state) {
+  platform::TextScreen text;
+  for (int i = 0; i < 80 * 24; ++i) text.Write(uint8_t(32 + i % 224));
+  std::vector<uint32_t> out(platform::kScreenWidth * platform::kScreenHeight);
+  for (auto _ : state) {
+    platform::PaintTextScreen(text, platform::DefaultDac(), platform::ConsoleFont(), {}, out.data(),
+                              platform::kScreenWidth);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_PaintTextScreen)->Unit(benchmark::kMicrosecond);
 
 void BM_GraphicsPresent(benchmark::State& state) {
   std::string error;

@@ -39,6 +39,7 @@ constexpr int kPatternCount = int(std::size(kPatterns));
 
 uint8_t* Screen() { return platform::TheHost().Pixels(); }
 void Touched() { platform::TheHost().MarkDirty(); }
+void Touched(int y1, int y2) { platform::TheHost().MarkDirtyRows(y1, y2); }
 
 inline void Plot(uint8_t* screen, int x, int y, uint8_t colour) {
   if (unsigned(x) < unsigned(kWidth) && unsigned(y) < unsigned(kHeight)) screen[y * kWidth + x] = colour;
@@ -148,7 +149,7 @@ void setfillstyle(int pattern, int colour) {
 
 void putpixel(int x, int y, int colour) {
   Plot(Screen(), x, y, uint8_t(colour & 15));
-  Touched();
+  Touched(y, y);
 }
 
 int getpixel(int x, int y) {
@@ -158,7 +159,7 @@ int getpixel(int x, int y) {
 
 void line(int x1, int y1, int x2, int y2) {
   DrawLine(Screen(), x1, y1, x2, y2, uint8_t(Graph.colour));
-  Touched();
+  Touched(y1, y2);
 }
 
 void rectangle(int x1, int y1, int x2, int y2) {
@@ -168,7 +169,7 @@ void rectangle(int x1, int y1, int x2, int y2) {
   HorizontalSpan(screen, x1, x2, y2, colour);
   VerticalSpan(screen, x1, y1, y2, colour);
   VerticalSpan(screen, x2, y1, y2, colour);
-  Touched();
+  Touched(y1, y2);
 }
 
 void bar(int x1, int y1, int x2, int y2) {
@@ -190,7 +191,7 @@ void bar(int x1, int y1, int x2, int y2) {
     } else {
       for (int y = y1; y <= y2; ++y) std::memset(screen + y * kWidth + x1, colour, span);
     }
-    Touched();
+    Touched(y1, y2);
     return;
   }
   // A hatch: each of the pattern's eight rows spelled out once along the screen's width,
@@ -205,7 +206,7 @@ void bar(int x1, int y1, int x2, int y2) {
     }
     std::memcpy(screen + y * kWidth + x1, lines[p] + x1, span);
   }
-  Touched();
+  Touched(y1, y2);
 }
 
 void bar3d(int x1, int y1, int x2, int y2, int depth, int top) {
@@ -254,7 +255,7 @@ void outtextxy(int x, int y, std::string_view text) {
   if (Graph.vertJustify == kCenterText || Graph.vertJustify == 1) y -= font::CellHeight(size) / 2;
   else if (Graph.vertJustify == kBottomText) y -= font::CellHeight(size);
   font::DrawText(text, x, y, size, FontLine, Screen());
-  Touched();
+  Touched(y, y + font::CellHeight(size) - 1);
 }
 
 // ---- packed images ----
@@ -331,7 +332,7 @@ void putimage(int x, int y, const void* image, int mode) {
       }
     }
   }
-  Touched();
+  Touched(y, y + rows - 1);
 }
 
 }  // namespace graph

@@ -51,8 +51,13 @@ void DrawBox(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t b
     screen.GotoXY(right, row);
     screen.Write(kVertical);
   }
-  screen.Window(left + 1, top + 1, right - 1, bottom - 1);
-  screen.ClrScr();
+  // A box with no interior (right = left + 1, or bottom = top + 1) keeps its frame: the
+  // window cannot be set to an empty interior, and clearing the whole screen instead
+  // would wipe the frame just drawn.
+  if (right - left >= 2 && bottom - top >= 2) {
+    screen.Window(left + 1, top + 1, right - 1, bottom - 1);
+    screen.ClrScr();
+  }
   screen.TextColor(text);
 }
 

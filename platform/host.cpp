@@ -84,6 +84,8 @@ void Host::Service() {
   if (everPresented_ && now - lastPresentUs_ < backend_->FrameUs()) return;
   backend_->Present(*this);
   dirty_ = false;
+  dirtyTop_ = kScreenHeight;
+  dirtyBottom_ = -1;
   presentedTextVersion_ = text_.Version();
   lastPresentUs_ = now;
   everPresented_ = true;
@@ -115,12 +117,22 @@ void Host::BeginInputCall() {
 }
 
 // An input call that found nothing new: the test host ends a run whose script is used
-// up; otherwise about a millisecond passes, so a program waiting for input sleeps.
+// up, or one that has been held for ten minutes of its clock at a key the program does
+// not read or a click it does not look at (the run could never go on); otherwise about a
+// millisecond passes, so a program waiting for input sleeps.
 void Host::IdleTick() {
-  if (!backend_->RealInput() && (!script_ || script_->UsedUp(*this))) {
-    std::fprintf(stderr, "%s: input script used up at %u ms\n",
-                 script_ ? script_->Name().c_str() : "headless run", Millis());
-    throw ProgramEnd{kExitScriptUsedUp};
+  if (!backend_->RealInput()) {
+    if (!script_ || script_->UsedUp(*this)) {
+      std::fprintf(stderr, "%s: input script used up at %u ms\n",
+                   script_ ? script_->Name().c_str() : "headless run", Millis());
+      throw ProgramEnd{kExitScriptUsedUp};
+    }
+    constexpr uint64_t kHeldTooLongUs = 600ull * 1000 * 1000;
+    if (script_->HeldAtLine() && Micros() - script_->LastProgressUs() > kHeldTooLongUs) {
+      std::fprintf(stderr, "%s:%d: the program never took this input; run stopped at %u ms\n",
+                   script_->Name().c_str(), script_->HeldAtLine(), Millis());
+      throw ProgramEnd{kExitScriptUsedUp};
+    }
   }
   backend_->Idle(1000);
 }
@@ -177,7 +189,7 @@ MouseState Host::MouseStatus() {
   BeginInputCall();
   MouseState seen = mouse_;
   if (script_) script_->OnStatusRead(*this, seen);
-  bool nothingNew = statusReadOnce_ && seen == lastStatus_ && KeyBufferEmpty();
+  bool nothingNew = statusReadOnce_ && seen == lastStatus_;
   lastStatus_ = seen;
   statusReadOnce_ = true;
   if (nothingNew) IdleTick();
@@ -201,7 +213,7 @@ void Host::SetMouseButton(uint16_t button, bool down) {
 
 void Host::SetDacRegister(uint8_t reg, uint8_t r, uint8_t g, uint8_t b) {
   dac_[reg] = {uint8_t(r & 63), uint8_t(g & 63), uint8_t(b & 63)};
-  dirty_ = true;
+  MarkDirty();
 }
 
 void Host::SetGraphicsMode(bool on) {
@@ -212,7 +224,7 @@ void Host::SetGraphicsMode(bool on) {
     text_.Reset();  // the mode set clears the text screen
   }
   graphics_ = on;
-  dirty_ = true;
+  MarkDirty();
 }
 
 std::vector<uint8_t> Host::ScreenRgb() const {

@@ -4,6 +4,7 @@
 // through this one class; the real window and the test host differ only in the Backend.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -123,7 +124,20 @@ class Host {
   // ---- VGA ----
   uint8_t* Pixels() { return pixels_.data(); }  // 640 x 480 colour indices, row by row
   const uint8_t* Pixels() const { return pixels_.data(); }
-  void MarkDirty() { dirty_ = true; }
+  // The picture changed: all of it, or rows y1..y2 (a window converts only those).
+  void MarkDirty() { MarkDirtyRows(0, kScreenHeight - 1); }
+  void MarkDirtyRows(int y1, int y2) {
+    if (y1 > y2) std::swap(y1, y2);
+    y1 = y1 < 0 ? 0 : y1;
+    y2 = y2 >= kScreenHeight ? kScreenHeight - 1 : y2;
+    if (y1 > y2) return;
+    dirtyTop_ = y1 < dirtyTop_ ? y1 : dirtyTop_;
+    dirtyBottom_ = y2 > dirtyBottom_ ? y2 : dirtyBottom_;
+    dirty_ = true;
+  }
+  // The rows changed since the last present (top > bottom when none).
+  int DirtyTop() const { return dirtyTop_; }
+  int DirtyBottom() const { return dirtyBottom_; }
   void SetDacRegister(uint8_t reg, uint8_t r, uint8_t g, uint8_t b);
   Rgb6 DacRegister(uint8_t reg) const { return dac_[reg]; }
   const std::array<Rgb6, 256>& Dac() const { return dac_; }
@@ -178,6 +192,7 @@ class Host {
   std::array<Rgb6, 256> dac_{};
   bool graphics_ = false;
   bool dirty_ = true;
+  int dirtyTop_ = 0, dirtyBottom_ = kScreenHeight - 1;
   uint64_t lastPresentUs_ = 0;
   bool everPresented_ = false;
   uint64_t presentedTextVersion_ = ~uint64_t(0);

@@ -283,6 +283,11 @@ void Script::OnStatusRead(Host& host, const MouseState& seen) {
   StartWaitIfDue();
 }
 
+int Script::HeldAtLine() const {
+  if ((keyInBuffer_ || clickPending_ || keyIndex_ >= 0) && next_ > 0) return commands_[next_ - 1].line;
+  return 0;
+}
+
 bool Script::UsedUp(const Host& host) const {
   return Finished() && !keyInBuffer_ && !clickPending_ && !waitUntilUs_ &&
          host.KeyBufferEmpty();

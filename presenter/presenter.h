@@ -18,8 +18,8 @@ constexpr std::string_view kTitle = "Tellaro 2.00";
 constexpr std::string_view kCredit = " (c) 1994 Morvane";  // the banner's second line
 constexpr int kDefaultFontSize = 4;
 constexpr int kPageLines = 110;  // the page limit is this divided by the font size
-// Sizes we accept. The program once divided by whatever number it was given; from 37 on a
-// page holds a single line, so we stop there.
+// Sizes we accept; anything else is refused before graphics mode. 0 would divide by zero,
+// and from 37 on a page could hold one line only.
 constexpr int kSmallestFontSize = 1, kLargestFontSize = 36;
 
 // Line codes that mean something when they make up a whole line.

@@ -63,7 +63,7 @@ void StartGraphics() {
   // Nothing to say when the linked pieces are refused: the program just ends.
   if (graph::registerdriver() < 0 || graph::registerfont() < 0) throw platform::ProgramEnd{0};
   int driver = 0, mode = 0;
-  graph::initgraph(driver, mode, "C:\\TP\\BGI");  // not consulted: driver and font are linked
+  graph::initgraph(driver, mode, "C:\\DRIVERS");  // not consulted: driver and font are linked
   devices::SetPaletteRGB(kBackgroundIndex, 0, 0, 0);
   for (uint8_t index = kFirstTextIndex; index <= kLastTextIndex; ++index) devices::SetPaletteRGB(index, 0, 0, 0);
 }

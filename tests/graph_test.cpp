@@ -77,7 +77,9 @@ TEST(Bar, ThinBackSlashHatchRunsDownToTheRight) {
         if (p) {
           ++set;
           // a back-slash: the pixel one down and one right is set too
-          if (x < 63 && y < 63) EXPECT_EQ(Px(x + 1, y + 1), 12) << x << "," << y;
+          if (x < 63 && y < 63) {
+            EXPECT_EQ(Px(x + 1, y + 1), 12) << x << "," << y;
+          }
         }
       }
     EXPECT_GT(set, 64 * 64 / 16);

@@ -41,7 +41,9 @@ TEST(ScriptParse, KeyNamesGiveBiosCodes) {
     auto key = platform::KeyByName(c.name);
     ASSERT_TRUE(key) << c.name;
     EXPECT_EQ(key->code, c.code) << c.name;
-    if (c.code == 0) EXPECT_EQ(key->scan, c.scan) << c.name;
+    if (c.code == 0) {
+      EXPECT_EQ(key->scan, c.scan) << c.name;
+    }
   }
   EXPECT_FALSE(platform::KeyByName("€"));  // not in the code page
 }
@@ -147,6 +149,21 @@ TEST(ScriptPlay, TextDumpHasTwentyFiveLinesOfEighty) {
 TEST(ScriptPlay, NoScriptEndsAtTheFirstPollWith98) {
   EXPECT_EQ(RunHeadless("", [](Host& host) { host.KeyPressed(); }), platform::kExitScriptUsedUp);
   EXPECT_EQ(RunHeadless("", [](Host&) {}), 0);
+}
+
+TEST(ScriptPlay, AClickTheProgramNeverLooksAtStopsTheRun) {
+  uint32_t end = 0;
+  int code = RunHeadless("click 10 10\nkey a\n", [&](Host& host) {
+    struct Clock {
+      Host& host;
+      uint32_t& end;
+      ~Clock() { end = host.Millis(); }
+    } clock{host, end};
+    host.ReadKey();  // reads keys only: the click is never released
+  });
+  EXPECT_EQ(code, platform::kExitScriptUsedUp);
+  EXPECT_GE(end, 600000u);
+  EXPECT_LE(end, 601000u);
 }
 
 TEST(HostClock, AMinuteOfPausesPassesInVirtualTime) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,13 @@ Presentation Present(const std::string& fileBytes, const std::vector<std::string
   p.run = RunBuiltProgram("tellar2", args, dir.path());
   for (size_t i = 0; i < keys.size(); ++i) p.pages.push_back(testing_support::ReadShot(dir.File("page" + std::to_string(i + 1) + ".png")));
   return p;
+}
+
+// Table cases print as their names.
+template <typename Case>
+  requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
 }
 
 // ---- the expected screen ----

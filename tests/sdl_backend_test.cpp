@@ -108,7 +108,7 @@ TEST(ConsoleFont, RejectsBrokenFiles) {
   auto good = TinyPsf2();
   std::vector<std::vector<uint8_t>> bad = {
       {},
-      {0x36, 0x04, 0x02, 0x10, 0x00},                     // PSF 1 cut short
+      {0x36, 0x04, 0x02, 0x10, 0x00},                         // PSF 1 cut short
       std::vector<uint8_t>(good.begin(), good.begin() + 34),  // PSF 2 without all glyphs
       {'P', 'K', 3, 4, 0, 0, 0, 0},
   };
@@ -128,14 +128,17 @@ TEST(Picture, ConvertsThroughTheColourRegisters) {
                              {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
                              {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
   std::vector<uint8_t> pixels(kScreenWidth * kScreenHeight, 0);
-  for (int c = 0; c < 16; ++c) pixels[c] = uint8_t(c), pixels[kScreenWidth * 479 + 639 - c] = uint8_t(c | 0xF0);
+  for (int c = 0; c < 16; ++c)
+    pixels[c] = uint8_t(c), pixels[kScreenWidth * 479 + 639 - c] = uint8_t(c | 0xF0);
   const int pitch = kScreenWidth + 5;
   std::vector<uint32_t> out(size_t(pitch) * kScreenHeight, 0x12345678);
   ConvertScreen(pixels.data(), DefaultDac(), out.data(), pitch);
   for (int c = 0; c < 16; ++c) {
-    const uint32_t want = 0xFF000000 | Expand6(standard[c].r) << 16 | Expand6(standard[c].g) << 8 | Expand6(standard[c].b);
+    const uint32_t want = 0xFF000000 | Expand6(standard[c].r) << 16 | Expand6(standard[c].g) << 8 |
+                          Expand6(standard[c].b);
     EXPECT_EQ(out[c], want) << c;
-    EXPECT_EQ(out[size_t(pitch) * 479 + 639 - c], want) << "only the low 4 bits count, colour " << c;
+    EXPECT_EQ(out[size_t(pitch) * 479 + 639 - c], want)
+        << "only the low 4 bits count, colour " << c;
   }
   EXPECT_EQ(out[kScreenWidth], 0x12345678u) << "the pitch's padding stays untouched";
 
@@ -152,7 +155,8 @@ struct TextPicture {
   bool Shows(int column, int row, const Glyph8x16& glyph, uint32_t fg, uint32_t bg) const {
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 8; ++x)
-        if (At((column - 1) * 8 + x, kTextTop + (row - 1) * 16 + y) != (glyph[y] & (0x80 >> x) ? fg : bg))
+        if (At((column - 1) * 8 + x, kTextTop + (row - 1) * 16 + y) !=
+            (glyph[y] & (0x80 >> x) ? fg : bg))
           return false;
     return true;
   }
@@ -222,22 +226,24 @@ TEST(Picture, FitsWholeMultiplesWithBordersAndMapsThePointer) {
     int w, h;
     PictureFit fit;
   } cases[] = {
-      {640, 480, {0, 0, 640, 480}},     {1920, 1080, {320, 60, 1280, 960}},
+      {640, 480, {0, 0, 640, 480}},       {1920, 1080, {320, 60, 1280, 960}},
       {1000, 1000, {180, 260, 640, 480}}, {1920, 1440, {0, 0, 1920, 1440}},
-      {400, 400, {0, 50, 400, 300}},    {800, 300, {200, 0, 400, 300}},
+      {400, 400, {0, 50, 400, 300}},      {800, 300, {200, 0, 400, 300}},
   };
   for (const auto& c : cases) {
     PictureFit f = FitPicture(c.w, c.h);
-    EXPECT_EQ(std::tie(f.x, f.y, f.w, f.h), std::tie(c.fit.x, c.fit.y, c.fit.w, c.fit.h)) << c.w << "x" << c.h;
+    EXPECT_EQ(std::tie(f.x, f.y, f.w, f.h), std::tie(c.fit.x, c.fit.y, c.fit.w, c.fit.h))
+        << c.w << "x" << c.h;
   }
   const PictureFit fit = FitPicture(1920, 1080);  // scale 2 at (320, 60)
   struct Point {
     double wx, wy;
     int x, y;
     bool inside;
-  } points[] = {{320, 60, 0, 0, true},       {321.9, 61.9, 0, 0, true}, {322, 62, 1, 1, true},
-                {1599, 1019, 639, 479, true}, {1600, 1020, 639, 479, false},
-                {10, 500, 0, 220, false},     {960, 0, 320, 0, false}};
+  } points[] = {{320, 60, 0, 0, true},         {321.9, 61.9, 0, 0, true},
+                {322, 62, 1, 1, true},         {1599, 1019, 639, 479, true},
+                {1600, 1020, 639, 479, false}, {10, 500, 0, 220, false},
+                {960, 0, 320, 0, false}};
   for (const auto& p : points) {
     int x, y;
     bool inside;
@@ -394,7 +400,7 @@ TEST(InputRecord, WritesAScriptThatReplaysTheSameInput) {
   struct Want {
     K kind;
     int x, y;
-  } want[] = {{K::Wait, 0, 0}, {K::Keys, 0, 0},  {K::Wait, 0, 0},    {K::Keys, 0, 0},
+  } want[] = {{K::Wait, 0, 0}, {K::Keys, 0, 0},  {K::Wait, 0, 0},   {K::Keys, 0, 0},
               {K::Wait, 0, 0}, {K::Press, 0, 0}, {K::Move, 10, 20}, {K::Release, 0, 0},
               {K::Wait, 0, 0}, {K::Move, 11, 22}};
   const uint32_t waits[] = {500, 1499, 601, 5401};  // whole ms, remainders carried on
@@ -471,8 +477,8 @@ TEST_F(SdlBackendTest, KeysReachTheProgramOnceAsTheBiosGaveThem) {
   Key(SDL_SCANCODE_UP, SDLK_UP);
   Key(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER);
   Key(SDL_SCANCODE_F11, SDLK_F11);
-  Text("řŘ€");  // the euro sign is not in the code page
-  Key(SDL_SCANCODE_KP_4, SDLK_KP_4);           // Num Lock off: Left
+  Text("řŘ€");                                  // the euro sign is not in the code page
+  Key(SDL_SCANCODE_KP_4, SDLK_KP_4);            // Num Lock off: Left
   Key(SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NUM);  // Num Lock on: the digit comes as text
   Key(SDL_SCANCODE_F8, SDLK_F8, KMOD_LCTRL);    // the host's mute key, not the program's
   Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);

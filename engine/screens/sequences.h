@@ -1,10 +1,27 @@
 // The title sequence, the ending sequence and the information screen.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 namespace screens {
 
-void ShowTitleSequence();  // opens the graphics mode itself
-void ShowEnding();         // plays the ending; ends the program
-void ShowInfoScreen();     // returns to the game menu
+// Plays the title pictures with their fades and the caption, then waits for a key. Opens
+// the graphics mode itself; returns with it open, or closed when Escape cut a fade short.
+void ShowTitleSequence();
+// The closing text, the thirteen pages, the line pairs under "guys.img", the scratching
+// and the farewell; ends the program with exit code 0 (ProgramEnd).
+[[noreturn]] void ShowEnding();
+// The panel with the game's title, the credits and the free memory, until a key or a
+// left click; the caller draws the menu again.
+void ShowInfoScreen();
+
+// ---- shared by the sequences ----
+
+// putimage in copy mode of a picture read whole into a buffer of which the first `held`
+// bytes came from its file. A header that claims more rows than those bytes hold is cut
+// down in the buffer itself to the rows they hold; when not even one row fits, nothing
+// is drawn. putimage never reads past `held` bytes.
+void PutHeldPicture(int x, int y, uint8_t* picture, size_t held);
 
 }  // namespace screens

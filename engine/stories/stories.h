@@ -1,7 +1,10 @@
 // Saved stories: the five story slots, their files and the Load/Save screen.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace stories {
 
@@ -13,5 +16,46 @@ bool ShowLoadSaveScreen(int mode);
 
 // The name of the screen's exit row, set at every new game.
 void ResetExitRowName();
+
+// ---- inside the saved stories ----
+
+constexpr int kLoadMode = 2, kSaveMode = 3;  // the game menu's modes
+constexpr int kExitRow = 6;
+
+// The slot table and the screen's state. The table is refreshed from the disk at every
+// opening of the screen; the cursor row lives on between visits.
+struct StoriesState {
+  bool DirectoryPresent = false;           // "stories.dir" is in the current directory
+  std::array<bool, 7> SlotPresent{};       // [1..6] its story file exists; 6 has no effect
+  std::array<std::string, 7> SlotNames{};  // [1..6] the names shown, 40 at most; 6 is "EXIT!"
+  uint8_t CursorRow = 0;                   // 1..6; 0 until the first visit
+  int Mode = kLoadMode;                    // the open screen's mode
+  bool Done = false;                       // this visit loaded or saved a story
+  uint8_t KeyCode = 0;                     // the last key code the screen read
+};
+extern StoriesState Stories;
+
+// The name a present slot shows when it has none: "<bezejmenný>".
+inline constexpr const char* kUnnamedSlot = "<bezejmenn\x98>";
+
+// Which of "stories.dir" and story.001 .. story.006 exist.
+void ProbeStorySlots();
+// The slot names and the cursor row from the story directory, or without one the names
+// the present slots get; a slot without a story file shows no name.
+void NameStorySlots();
+// Reads a story file into the running game; a bad check value ends the program.
+void ReadStory(std::string_view fileName);
+// Writes the running game as a story file.
+void WriteStory(std::string_view fileName);
+// Writes the cursor row and the slot table's names of slots 1..5.
+void WriteStoryDirectory();
+// The end for a story file whose check value does not match: a line, a warble, exit 0.
+[[noreturn]] void StoryFileFailure();
+
+// The screen's opening: the slot table, the hatched panel, the title and the six rows.
+void OpenLoadSaveScreen(int mode);
+void DrawStoryRow(int row);
+// Save mode's editing of the row's name, until Enter.
+void EditSlotName(int row);
 
 }  // namespace stories

@@ -71,46 +71,46 @@ struct LineGlyph {
 };
 constexpr uint8_t S = 0x18, D = 0x36;
 constexpr std::array<LineGlyph, 40> kLineGlyphs = {{
-    {S, S, S, S, S},              // 179 │
-    {S, S, 0xF8, S, S},           // 180 ┤
-    {S, 0xF8, S, 0xF8, S},        // 181 ╡
-    {D, D, 0xF6, D, D},           // 182 ╢
-    {0, 0, 0xFE, D, D},           // 183 ╖
-    {0, 0xF8, S, 0xF8, S},        // 184 ╕
-    {D, 0xF6, 0x06, 0xF6, D},     // 185 ╣
-    {D, D, D, D, D},              // 186 ║
-    {0, 0xFE, 0x06, 0xF6, D},     // 187 ╗
-    {D, 0xF6, 0x06, 0xFE, 0},     // 188 ╝
-    {D, D, 0xFE, 0, 0},           // 189 ╜
-    {S, 0xF8, S, 0xF8, 0},        // 190 ╛
-    {0, 0, 0xF8, S, S},           // 191 ┐
-    {S, S, 0x1F, 0, 0},           // 192 └
-    {S, S, 0xFF, 0, 0},           // 193 ┴
-    {0, 0, 0xFF, S, S},           // 194 ┬
-    {S, S, 0x1F, S, S},           // 195 ├
-    {0, 0, 0xFF, 0, 0},           // 196 ─
-    {S, S, 0xFF, S, S},           // 197 ┼
-    {S, 0x1F, S, 0x1F, S},        // 198 ╞
-    {D, D, 0x37, D, D},           // 199 ╟
-    {D, 0x37, 0x30, 0x3F, 0},     // 200 ╚
-    {0, 0x3F, 0x30, 0x37, D},     // 201 ╔
-    {D, 0xF7, 0x00, 0xFF, 0},     // 202 ╩
-    {0, 0xFF, 0x00, 0xF7, D},     // 203 ╦
-    {D, 0x37, 0x30, 0x37, D},     // 204 ╠
-    {0, 0xFF, 0x00, 0xFF, 0},     // 205 ═
-    {D, 0xF7, 0x00, 0xF7, D},     // 206 ╬
-    {S, 0xFF, 0x00, 0xFF, 0},     // 207 ╧
-    {D, D, 0xFF, 0, 0},           // 208 ╨
-    {0, 0xFF, 0x00, 0xFF, S},     // 209 ╤
-    {0, 0, 0xFF, D, D},           // 210 ╥
-    {D, D, 0x3F, 0, 0},           // 211 ╙
-    {S, 0x1F, S, 0x1F, 0},        // 212 ╘
-    {0, 0x1F, S, 0x1F, S},        // 213 ╒
-    {0, 0, 0x3F, D, D},           // 214 ╓
-    {D, D, 0xFF, D, D},           // 215 ╫
-    {S, 0xFF, S, 0xFF, S},        // 216 ╪
-    {S, S, 0xF8, 0, 0},           // 217 ┘
-    {0, 0, 0x1F, S, S},           // 218 ┌
+    {S, S, S, S, S},           // 179 │
+    {S, S, 0xF8, S, S},        // 180 ┤
+    {S, 0xF8, S, 0xF8, S},     // 181 ╡
+    {D, D, 0xF6, D, D},        // 182 ╢
+    {0, 0, 0xFE, D, D},        // 183 ╖
+    {0, 0xF8, S, 0xF8, S},     // 184 ╕
+    {D, 0xF6, 0x06, 0xF6, D},  // 185 ╣
+    {D, D, D, D, D},           // 186 ║
+    {0, 0xFE, 0x06, 0xF6, D},  // 187 ╗
+    {D, 0xF6, 0x06, 0xFE, 0},  // 188 ╝
+    {D, D, 0xFE, 0, 0},        // 189 ╜
+    {S, 0xF8, S, 0xF8, 0},     // 190 ╛
+    {0, 0, 0xF8, S, S},        // 191 ┐
+    {S, S, 0x1F, 0, 0},        // 192 └
+    {S, S, 0xFF, 0, 0},        // 193 ┴
+    {0, 0, 0xFF, S, S},        // 194 ┬
+    {S, S, 0x1F, S, S},        // 195 ├
+    {0, 0, 0xFF, 0, 0},        // 196 ─
+    {S, S, 0xFF, S, S},        // 197 ┼
+    {S, 0x1F, S, 0x1F, S},     // 198 ╞
+    {D, D, 0x37, D, D},        // 199 ╟
+    {D, 0x37, 0x30, 0x3F, 0},  // 200 ╚
+    {0, 0x3F, 0x30, 0x37, D},  // 201 ╔
+    {D, 0xF7, 0x00, 0xFF, 0},  // 202 ╩
+    {0, 0xFF, 0x00, 0xF7, D},  // 203 ╦
+    {D, 0x37, 0x30, 0x37, D},  // 204 ╠
+    {0, 0xFF, 0x00, 0xFF, 0},  // 205 ═
+    {D, 0xF7, 0x00, 0xF7, D},  // 206 ╬
+    {S, 0xFF, 0x00, 0xFF, 0},  // 207 ╧
+    {D, D, 0xFF, 0, 0},        // 208 ╨
+    {0, 0xFF, 0x00, 0xFF, S},  // 209 ╤
+    {0, 0, 0xFF, D, D},        // 210 ╥
+    {D, D, 0x3F, 0, 0},        // 211 ╙
+    {S, 0x1F, S, 0x1F, 0},     // 212 ╘
+    {0, 0x1F, S, 0x1F, S},     // 213 ╒
+    {0, 0, 0x3F, D, D},        // 214 ╓
+    {D, D, 0xFF, D, D},        // 215 ╫
+    {S, 0xFF, S, 0xFF, S},     // 216 ╪
+    {S, S, 0xF8, 0, 0},        // 217 ┘
+    {0, 0, 0x1F, S, S},        // 218 ┌
 }};
 
 Glyph8x16 VgaGraphicGlyph(int code) {
@@ -119,14 +119,30 @@ Glyph8x16 VgaGraphicGlyph(int code) {
     for (int y = 0; y < 16; ++y) g[y] = y % 2 ? odd : even;
   };
   switch (code) {
-    case 176: pattern(0x11, 0x44); break;  // ░
-    case 177: pattern(0x55, 0xAA); break;  // ▒
-    case 178: pattern(0xDD, 0x77); break;  // ▓
-    case 219: g.fill(0xFF); break;         // █
-    case 220: std::fill(g.begin() + 8, g.end(), 0xFF); break;      // ▄
-    case 221: g.fill(0xF0); break;                                  // ▌
-    case 222: g.fill(0x0F); break;                                  // ▐
-    case 223: std::fill(g.begin(), g.begin() + 7, 0xFF); break;    // ▀, 7 lines as on the VGA
+    case 176:
+      pattern(0x11, 0x44);
+      break;  // ░
+    case 177:
+      pattern(0x55, 0xAA);
+      break;  // ▒
+    case 178:
+      pattern(0xDD, 0x77);
+      break;  // ▓
+    case 219:
+      g.fill(0xFF);
+      break;  // █
+    case 220:
+      std::fill(g.begin() + 8, g.end(), 0xFF);
+      break;  // ▄
+    case 221:
+      g.fill(0xF0);
+      break;  // ▌
+    case 222:
+      g.fill(0x0F);
+      break;  // ▐
+    case 223:
+      std::fill(g.begin(), g.begin() + 7, 0xFF);
+      break;  // ▀, 7 lines as on the VGA
     default: {
       const LineGlyph& line = kLineGlyphs[code - 179];
       std::fill(g.begin(), g.begin() + 6, line.top);
@@ -203,7 +219,9 @@ std::optional<PsfFont> ParsePsf(const uint8_t* data, size_t size, std::string& e
 KamenickyFont BuildKamenickyFont(const PsfFont& font) {
   KamenickyFont out;
   for (int code = 0; code < 256; ++code) {
-    char32_t cp = code < 32 ? kControlPictures[code] : code == 127 ? U'⌂' : KamenickyToUnicode(uint8_t(code));
+    char32_t cp = code < 32     ? kControlPictures[code]
+                  : code == 127 ? U'⌂'
+                                : KamenickyToUnicode(uint8_t(code));
     if (code >= 176 && code <= 223) {
       out.glyphs[code] = VgaGraphicGlyph(code);
       continue;

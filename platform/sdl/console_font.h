@@ -15,7 +15,7 @@ namespace platform {
 struct PsfFont {
   int width = 0, height = 0;
   int bytesPerRow = 0;
-  std::vector<uint8_t> bitmaps;              // glyphCount * height * bytesPerRow
+  std::vector<uint8_t> bitmaps;               // glyphCount * height * bytesPerRow
   std::vector<std::pair<char32_t, int>> map;  // code point -> glyph, sorted by code point
   int glyphCount = 0;
 

@@ -9,30 +9,49 @@ namespace platform {
 std::string ScriptKeyName(KeyPress key) {
   if (key.code == 0) {
     switch (key.scan) {
-      case keys::kUp: return "up";
-      case keys::kDown: return "down";
-      case keys::kLeft: return "left";
-      case keys::kRight: return "right";
-      case keys::kHome: return "home";
-      case keys::kEnd: return "end";
-      case keys::kPgUp: return "pgup";
-      case keys::kPgDn: return "pgdn";
-      case keys::kIns: return "ins";
-      case keys::kDel: return "del";
-      case keys::kF11: return "f11";
-      case keys::kF12: return "f12";
+      case keys::kUp:
+        return "up";
+      case keys::kDown:
+        return "down";
+      case keys::kLeft:
+        return "left";
+      case keys::kRight:
+        return "right";
+      case keys::kHome:
+        return "home";
+      case keys::kEnd:
+        return "end";
+      case keys::kPgUp:
+        return "pgup";
+      case keys::kPgDn:
+        return "pgdn";
+      case keys::kIns:
+        return "ins";
+      case keys::kDel:
+        return "del";
+      case keys::kF11:
+        return "f11";
+      case keys::kF12:
+        return "f12";
       default:
-        if (key.scan >= keys::kF1 && key.scan <= keys::kF10) return "f" + std::to_string(key.scan - keys::kF1 + 1);
+        if (key.scan >= keys::kF1 && key.scan <= keys::kF10)
+          return "f" + std::to_string(key.scan - keys::kF1 + 1);
         return "";
     }
   }
   switch (key.code) {
-    case keys::kSpace: return "space";
-    case keys::kEnter: return "enter";
-    case keys::kEscape: return "esc";
-    case keys::kBackspace: return "backspace";
-    case keys::kTab: return "tab";
-    default: break;
+    case keys::kSpace:
+      return "space";
+    case keys::kEnter:
+      return "enter";
+    case keys::kEscape:
+      return "esc";
+    case keys::kBackspace:
+      return "backspace";
+    case keys::kTab:
+      return "tab";
+    default:
+      break;
   }
   if (key.code < 33 || key.code == 127) return "";
   std::string name;
@@ -86,7 +105,8 @@ void InputRecorder::MoveTo(int x, int y, uint64_t atUs) {
 
 void InputRecorder::Button(uint16_t button, bool down, int x, int y, uint64_t atUs) {
   MoveTo(x, y, atUs);
-  Line(std::string(down ? "press " : "release ") + (button == kRightButton ? "right" : "left"), atUs);
+  Line(std::string(down ? "press " : "release ") + (button == kRightButton ? "right" : "left"),
+       atUs);
 }
 
 void InputRecorder::Finish(int x, int y, uint64_t atUs) { MoveTo(x, y, atUs); }

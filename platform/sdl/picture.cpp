@@ -2,7 +2,9 @@
 #include "platform/sdl/picture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -15,25 +17,10 @@ uint32_t Argb(const Rgb6& c) {
 
 // Our own arrow: '#' black outline, 'o' white inside, '.' transparent.
 constexpr std::array<const char*, kPointerHeight> kArrow = {
-    "#..........",
-    "##.........",
-    "#o#........",
-    "#oo#.......",
-    "#ooo#......",
-    "#oooo#.....",
-    "#ooooo#....",
-    "#oooooo#...",
-    "#ooooooo#..",
-    "#oooooooo#.",
-    "#ooooo#####",
-    "#oo#oo#....",
-    "#o#.#oo#...",
-    "##..#oo#...",
-    ".....#oo#..",
-    ".....#oo#..",
-    "......#oo#.",
-    "......#oo#.",
-    ".......##..",
+    "#..........", "##.........", "#o#........", "#oo#.......", "#ooo#......",
+    "#oooo#.....", "#ooooo#....", "#oooooo#...", "#ooooooo#..", "#oooooooo#.",
+    "#ooooo#####", "#oo#oo#....", "#o#.#oo#...", "##..#oo#...", ".....#oo#..",
+    ".....#oo#..", "......#oo#.", "......#oo#.", ".......##..",
 };
 
 }  // namespace
@@ -44,14 +31,29 @@ std::array<uint32_t, 16> ColourLookup(const std::array<Rgb6, 256>& dac) {
   return lut;
 }
 
+void ConvertRows(const uint8_t* pixels, const std::array<Rgb6, 256>& dac, uint32_t* out, int pitchPixels,
+                 int first, int last) {
+  // Two pixels at a time through a table of all 256 colour pairs: half the lookups.
+  const std::array<uint32_t, 16> lut = ColourLookup(dac);
+  std::array<uint64_t, 256> pairs;
+  constexpr bool kLittle = std::endian::native == std::endian::little;
+  for (int i = 0; i < 256; ++i) {
+    const uint64_t a = lut[i & 15], b = lut[i >> 4];
+    pairs[i] = kLittle ? a | b << 32 : b | a << 32;
+  }
+  for (int y = first; y <= last; ++y) {
+    const uint8_t* src = pixels + y * kScreenWidth;
+    uint32_t* dst = out + size_t(y - first) * pitchPixels;
+    for (int x = 0; x < kScreenWidth; x += 2) {
+      const uint64_t two = pairs[(src[x] & 15) | (src[x + 1] & 15) << 4];
+      std::memcpy(dst + x, &two, sizeof two);
+    }
+  }
+}
+
 void ConvertScreen(const uint8_t* pixels, const std::array<Rgb6, 256>& dac, uint32_t* out,
                    int pitchPixels) {
-  const std::array<uint32_t, 16> lut = ColourLookup(dac);
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const uint8_t* src = pixels + y * kScreenWidth;
-    uint32_t* dst = out + size_t(y) * pitchPixels;
-    for (int x = 0; x < kScreenWidth; ++x) dst[x] = lut[src[x] & 15];
-  }
+  ConvertRows(pixels, dac, out, pitchPixels, 0, kScreenHeight - 1);
 }
 
 void PaintTextScreen(const TextScreen& text, const std::array<Rgb6, 256>& dac,
@@ -59,7 +61,8 @@ void PaintTextScreen(const TextScreen& text, const std::array<Rgb6, 256>& dac,
                      int pitchPixels) {
   const std::array<uint32_t, 16> lut = ColourLookup(dac);
   auto blankRows = [&](int from, int to) {
-    for (int y = from; y < to; ++y) std::fill_n(out + size_t(y) * pitchPixels, kScreenWidth, kBlack);
+    for (int y = from; y < to; ++y)
+      std::fill_n(out + size_t(y) * pitchPixels, kScreenWidth, kBlack);
   };
   blankRows(0, kTextTop);
   blankRows(kTextTop + TextScreen::kRows * 16, kScreenHeight);
@@ -75,7 +78,8 @@ void PaintTextScreen(const TextScreen& text, const std::array<Rgb6, 256>& dac,
       const uint32_t bg = lut[(attr >> 4) & 7];
       const uint32_t fg = lut[attr & 15];
       const Glyph8x16& glyph = font.glyphs[cell.ch];
-      const bool cursorHere = cursorShown && column == text.CursorColumn() && row == text.CursorRow();
+      const bool cursorHere =
+          cursorShown && column == text.CursorColumn() && row == text.CursorRow();
       uint32_t* cellOut = out + size_t(kTextTop + (row - 1) * 16) * pitchPixels + (column - 1) * 8;
       for (int line = 0; line < 16; ++line) {
         // The BIOS's underline cursor covers scan lines 13 and 14 of the cell.
@@ -94,15 +98,15 @@ void TextCellAt(int x, int y, int& column, int& row) {
   row = (y - kTextTop) / 16 + 1;
 }
 
-void DrawPointer(uint32_t* out, int pitchPixels, int x, int y) {
+void DrawPointer(uint32_t* out, int pitchPixels, int x, int y, int firstRow) {
   for (int row = 0; row < kPointerHeight; ++row) {
     const int py = y + row;
-    if (py < 0 || py >= kScreenHeight) continue;
+    if (py < firstRow || py >= kScreenHeight) continue;
     for (int col = 0; col < kPointerWidth; ++col) {
       const int px = x + col;
       const char c = kArrow[row][col];
       if (px < 0 || px >= kScreenWidth || c == '.') continue;
-      out[size_t(py) * pitchPixels + px] = c == '#' ? kBlack : 0xFFFFFFFF;
+      out[size_t(py - firstRow) * pitchPixels + px] = c == '#' ? kBlack : 0xFFFFFFFF;
     }
   }
 }

@@ -16,12 +16,15 @@ std::array<uint32_t, 16> ColourLookup(const std::array<Rgb6, 256>& dac);
 
 // The graphics screen (640 x 480 colour indices, only the low 4 bits count) as ARGB rows
 // of pitchPixels each.
+// Rows first..last only (inclusive); out points at row first.
+void ConvertRows(const uint8_t* pixels, const std::array<Rgb6, 256>& dac, uint32_t* out, int pitchPixels,
+                 int first, int last);
 void ConvertScreen(const uint8_t* pixels, const std::array<Rgb6, 256>& dac, uint32_t* out,
                    int pitchPixels);
 
 // What of the text screen blinks or follows the mouse at this moment.
 struct TextLook {
-  bool cursorOn = true;  // the blinking underline cursor is in its visible phase
+  bool cursorOn = true;                     // the blinking underline cursor is in its visible phase
   int pointerColumn = -1, pointerRow = -1;  // the mouse's inverted cell, from 1; -1: none
 };
 
@@ -40,7 +43,7 @@ void TextCellAt(int x, int y, int& column, int& row);
 // The mouse pointer: an arrow with a black outline and white inside, its hot spot at the
 // tip (the top left corner), drawn over the picture and clipped at its edges.
 constexpr int kPointerWidth = 11, kPointerHeight = 19;
-void DrawPointer(uint32_t* out, int pitchPixels, int x, int y);
+void DrawPointer(uint32_t* out, int pitchPixels, int x, int y, int firstRow = 0);  // out: row firstRow
 
 // Where the 640 x 480 picture sits in a window of w x h pixels: the largest whole multiple
 // that fits, centred with black borders (a window smaller than the picture shrinks it,

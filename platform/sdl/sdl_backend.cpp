@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -17,6 +18,7 @@
 
 #include "platform/codepage.h"
 #include "platform/host.h"
+#include "platform/png.h"
 #include "platform/sdl/console_font.h"
 #include "platform/sdl/input_recorder.h"
 #include "platform/sdl/picture.h"
@@ -34,25 +36,25 @@ struct ExtendedKey {
   uint8_t scan;
 };
 constexpr ExtendedKey kExtendedKeys[] = {
-    {SDL_SCANCODE_UP, keys::kUp},         {SDL_SCANCODE_DOWN, keys::kDown},
-    {SDL_SCANCODE_LEFT, keys::kLeft},     {SDL_SCANCODE_RIGHT, keys::kRight},
-    {SDL_SCANCODE_HOME, keys::kHome},     {SDL_SCANCODE_END, keys::kEnd},
-    {SDL_SCANCODE_PAGEUP, keys::kPgUp},   {SDL_SCANCODE_PAGEDOWN, keys::kPgDn},
-    {SDL_SCANCODE_INSERT, keys::kIns},    {SDL_SCANCODE_DELETE, keys::kDel},
-    {SDL_SCANCODE_F1, keys::kF1},         {SDL_SCANCODE_F2, keys::kF1 + 1},
-    {SDL_SCANCODE_F3, keys::kF1 + 2},     {SDL_SCANCODE_F4, keys::kF1 + 3},
-    {SDL_SCANCODE_F5, keys::kF1 + 4},     {SDL_SCANCODE_F6, keys::kF1 + 5},
-    {SDL_SCANCODE_F7, keys::kF1 + 6},     {SDL_SCANCODE_F8, keys::kF1 + 7},
-    {SDL_SCANCODE_F9, keys::kF1 + 8},     {SDL_SCANCODE_F10, keys::kF10},
-    {SDL_SCANCODE_F11, keys::kF11},       {SDL_SCANCODE_F12, keys::kF12},
+    {SDL_SCANCODE_UP, keys::kUp},       {SDL_SCANCODE_DOWN, keys::kDown},
+    {SDL_SCANCODE_LEFT, keys::kLeft},   {SDL_SCANCODE_RIGHT, keys::kRight},
+    {SDL_SCANCODE_HOME, keys::kHome},   {SDL_SCANCODE_END, keys::kEnd},
+    {SDL_SCANCODE_PAGEUP, keys::kPgUp}, {SDL_SCANCODE_PAGEDOWN, keys::kPgDn},
+    {SDL_SCANCODE_INSERT, keys::kIns},  {SDL_SCANCODE_DELETE, keys::kDel},
+    {SDL_SCANCODE_F1, keys::kF1},       {SDL_SCANCODE_F2, keys::kF1 + 1},
+    {SDL_SCANCODE_F3, keys::kF1 + 2},   {SDL_SCANCODE_F4, keys::kF1 + 3},
+    {SDL_SCANCODE_F5, keys::kF1 + 4},   {SDL_SCANCODE_F6, keys::kF1 + 5},
+    {SDL_SCANCODE_F7, keys::kF1 + 6},   {SDL_SCANCODE_F8, keys::kF1 + 7},
+    {SDL_SCANCODE_F9, keys::kF1 + 8},   {SDL_SCANCODE_F10, keys::kF10},
+    {SDL_SCANCODE_F11, keys::kF11},     {SDL_SCANCODE_F12, keys::kF12},
 };
 // The keypad's navigation keys while Num Lock is off (with it on, they type digits).
 constexpr ExtendedKey kKeypadKeys[] = {
-    {SDL_SCANCODE_KP_8, keys::kUp},    {SDL_SCANCODE_KP_2, keys::kDown},
-    {SDL_SCANCODE_KP_4, keys::kLeft},  {SDL_SCANCODE_KP_6, keys::kRight},
-    {SDL_SCANCODE_KP_7, keys::kHome},  {SDL_SCANCODE_KP_1, keys::kEnd},
-    {SDL_SCANCODE_KP_9, keys::kPgUp},  {SDL_SCANCODE_KP_3, keys::kPgDn},
-    {SDL_SCANCODE_KP_0, keys::kIns},   {SDL_SCANCODE_KP_PERIOD, keys::kDel},
+    {SDL_SCANCODE_KP_8, keys::kUp},   {SDL_SCANCODE_KP_2, keys::kDown},
+    {SDL_SCANCODE_KP_4, keys::kLeft}, {SDL_SCANCODE_KP_6, keys::kRight},
+    {SDL_SCANCODE_KP_7, keys::kHome}, {SDL_SCANCODE_KP_1, keys::kEnd},
+    {SDL_SCANCODE_KP_9, keys::kPgUp}, {SDL_SCANCODE_KP_3, keys::kPgDn},
+    {SDL_SCANCODE_KP_0, keys::kIns},  {SDL_SCANCODE_KP_PERIOD, keys::kDel},
 };
 
 // The key a KEYDOWN gives the program: the extended keys and the few ordinary keys that
@@ -66,12 +68,18 @@ std::optional<KeyPress> KeyOfKeyDown(const SDL_Keysym& key) {
       if (key.scancode == e.key) return KeyPress{0, e.scan};
   switch (key.sym) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyPress{keys::kEnter, 0};
-    case SDLK_ESCAPE: return KeyPress{keys::kEscape, 0};
-    case SDLK_BACKSPACE: return KeyPress{keys::kBackspace, 0};
-    case SDLK_TAB: return KeyPress{keys::kTab, 0};
-    case SDLK_SPACE: return KeyPress{keys::kSpace, 0};
-    default: return std::nullopt;
+    case SDLK_KP_ENTER:
+      return KeyPress{keys::kEnter, 0};
+    case SDLK_ESCAPE:
+      return KeyPress{keys::kEscape, 0};
+    case SDLK_BACKSPACE:
+      return KeyPress{keys::kBackspace, 0};
+    case SDLK_TAB:
+      return KeyPress{keys::kTab, 0};
+    case SDLK_SPACE:
+      return KeyPress{keys::kSpace, 0};
+    default:
+      return std::nullopt;
   }
 }
 
@@ -137,7 +145,10 @@ class SdlBackend final : public Backend {
   InputRecorder recorder_;
   uint64_t frameUs_ = 16667;
   uint64_t lastPresentUs_ = 0;
-  bool repaint_ = false;            // the window needs the picture again (exposed, resized)
+  bool wasGraphics_ = false;   // the texture holds a converted picture
+  bool pointerDrawn_ = false;  // the pointer is drawn into the texture at pointerDrawnY_
+  int pointerDrawnY_ = 0;
+  bool repaint_ = false;  // the window needs the picture again (exposed, resized)
   uint64_t presentedBlinkPhase_ = 0;
   bool systemCursorShown_ = true;
   int pointerX_ = kScreenWidth / 2, pointerY_ = kScreenHeight / 2;  // the real mouse's
@@ -160,10 +171,20 @@ bool SdlBackend::Start(std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   auto fail = [&](const char* what) {
-    error = std::string(what) + " (" + SDL_GetError() + "); run with --headless for a run without a display";
+    const char* reason = *SDL_GetError() ? SDL_GetError() : "no display";
+    error =
+        std::string(what) + " (" + reason + "); run with --headless for a run without a display";
     return false;
   };
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("cannot open a window");
+  // Without a display SDL falls back to windows that exist only in memory; take those
+  // only when asked for by name (the benchmarks and tests do).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
+    SDL_SetError("no display");
+    return fail("cannot open a window");
+  }
   const int scale = options_.scale > 0 ? options_.scale : DefaultScale();
   Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -178,7 +199,8 @@ bool SdlBackend::Start(std::string& error) {
                                kScreenWidth, kScreenHeight);
   if (!texture_) return fail("cannot draw in the window");
   SDL_DisplayMode mode;
-  if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate >= 50 && mode.refresh_rate <= 360)
+  if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate >= 50 &&
+      mode.refresh_rate <= 360)
     frameUs_ = 1000000 / uint64_t(mode.refresh_rate);
   SDL_StartTextInput();
 
@@ -315,9 +337,26 @@ void SdlBackend::ToggleFullscreen() {
   repaint_ = true;
 }
 
+// The text screen as the window shows it, without the cursor and the pointer.
+bool SaveTextScreenshot(Host& host, const std::string& path) {
+  std::vector<uint32_t> argb(size_t(kScreenWidth) * kScreenHeight);
+  TextLook look;
+  look.cursorOn = false;
+  PaintTextScreen(host.Text(), host.Dac(), ConsoleFont(), look, argb.data(), kScreenWidth);
+  std::vector<uint8_t> rgb(argb.size() * 3);
+  for (size_t i = 0; i < argb.size(); ++i) {
+    rgb[i * 3] = uint8_t(argb[i] >> 16);
+    rgb[i * 3 + 1] = uint8_t(argb[i] >> 8);
+    rgb[i * 3 + 2] = uint8_t(argb[i]);
+  }
+  return WritePngRgb(path, kScreenWidth, kScreenHeight, rgb);
+}
+
 void SdlBackend::TakeScreenshot(Host& host) {
   const std::string name = FreeScreenshotName();
-  if (!name.empty() && host.SaveScreenshot(name))
+  const bool saved = !name.empty() && (host.GraphicsMode() ? host.SaveScreenshot(name)
+                                                           : SaveTextScreenshot(host, name));
+  if (saved)
     std::fprintf(stderr, "%s: screenshot saved as %s\n", title_.c_str(), name.c_str());
   else
     std::fprintf(stderr, "%s: cannot save a screenshot in this folder\n", title_.c_str());
@@ -327,23 +366,45 @@ void SdlBackend::TakeScreenshot(Host& host) {
 
 void SdlBackend::Present(Host& host) {
   const uint64_t now = Clock();
-  void* texturePixels;
-  int pitchBytes;
-  if (SDL_LockTexture(texture_, nullptr, &texturePixels, &pitchBytes) == 0) {
-    uint32_t* out = static_cast<uint32_t*>(texturePixels);
-    const int pitch = pitchBytes / int(sizeof(uint32_t));
-    const MouseState mouse = host.MouseNow();
-    if (host.GraphicsMode()) {
-      ConvertScreen(host.Pixels(), host.Dac(), out, pitch);
-      if (host.PointerShown()) DrawPointer(out, pitch, mouse.x, mouse.y);
-    } else {
+  const MouseState mouse = host.MouseNow();
+  const bool pointer = host.PointerShown();
+  if (host.GraphicsMode()) {
+    // Only the rows that changed, and those the pointer leaves or covers, are converted;
+    // the rest of the texture keeps what it showed.
+    int first = host.DirtyTop(), last = host.DirtyBottom();
+    auto add = [&](int top) {
+      first = std::min(first, std::max(top, 0));
+      last = std::max(last, std::min(top + kPointerHeight - 1, kScreenHeight - 1));
+    };
+    if (repaint_ || !wasGraphics_) first = 0, last = kScreenHeight - 1;
+    if (pointerDrawn_) add(pointerDrawnY_);
+    if (pointer) add(mouse.y);
+    void* texturePixels;
+    int pitchBytes;
+    const SDL_Rect rows{0, first, kScreenWidth, last - first + 1};
+    if (first <= last && SDL_LockTexture(texture_, &rows, &texturePixels, &pitchBytes) == 0) {
+      uint32_t* out = static_cast<uint32_t*>(texturePixels);
+      const int pitch = pitchBytes / int(sizeof(uint32_t));
+      ConvertRows(host.Pixels(), host.Dac(), out, pitch, first, last);
+      if (pointer) DrawPointer(out, pitch, mouse.x, mouse.y, first);
+      SDL_UnlockTexture(texture_);
+    }
+  } else {
+    void* texturePixels;
+    int pitchBytes;
+    if (SDL_LockTexture(texture_, nullptr, &texturePixels, &pitchBytes) == 0) {
+      uint32_t* out = static_cast<uint32_t*>(texturePixels);
+      const int pitch = pitchBytes / int(sizeof(uint32_t));
       TextLook look;
       look.cursorOn = (now / kCursorBlinkUs) % 2 == 0;
-      if (host.PointerShown()) TextCellAt(mouse.x, mouse.y, look.pointerColumn, look.pointerRow);
+      if (pointer) TextCellAt(mouse.x, mouse.y, look.pointerColumn, look.pointerRow);
       PaintTextScreen(host.Text(), host.Dac(), ConsoleFont(), look, out, pitch);
+      SDL_UnlockTexture(texture_);
     }
-    SDL_UnlockTexture(texture_);
   }
+  wasGraphics_ = host.GraphicsMode();
+  pointerDrawn_ = pointer && wasGraphics_;
+  pointerDrawnY_ = mouse.y;
   double sx, sy;
   const PictureFit fit = Fit(sx, sy);
   const SDL_Rect target{fit.x, fit.y, fit.w, fit.h};

@@ -18,8 +18,8 @@ namespace platform {
 
 class Speaker {
  public:
-  static constexpr int kBlockSamples = 512;       // ~10.7 ms per callback
-  static constexpr uint64_t kLatencyUs = 25000;   // a change is heard this long after its time
+  static constexpr int kBlockSamples = 512;      // ~10.7 ms per callback
+  static constexpr uint64_t kLatencyUs = 25000;  // a change is heard this long after its time
 
   // clock: the program clock in microseconds (called from the sound thread too).
   explicit Speaker(std::function<uint64_t()> clock) : clock_(std::move(clock)) {}

@@ -35,7 +35,8 @@ ToneSynth::ToneSynth() : deltas_(kMaxBlock + kTaps, 0.0f) {
       const double t = j + 1 - frac;  // 0 < t <= kTaps: inside the window
       const double x = t - kTaps / 2.0;
       const double sinc = x == 0 ? 1.0 : std::sin(2 * kPi * fc * x) / (2 * kPi * fc * x);
-      const double w = 0.42 - 0.5 * std::cos(2 * kPi * t / kTaps) + 0.08 * std::cos(4 * kPi * t / kTaps);
+      const double w =
+          0.42 - 0.5 * std::cos(2 * kPi * t / kTaps) + 0.08 * std::cos(4 * kPi * t / kTaps);
       taps[j] = sinc * w;
       sum += taps[j];
     }
@@ -74,10 +75,12 @@ void ToneSynth::Apply(const ToneEvent& event) {
   halfPeriod_ = half;
 }
 
-void ToneSynth::RenderChunk(float* out, int n, const ToneEvent*& events, const ToneEvent* eventsEnd) {
+void ToneSynth::RenderChunk(float* out, int n, const ToneEvent*& events,
+                            const ToneEvent* eventsEnd) {
   const double end = double(position_ + n);
   for (;;) {
-    const double eventAt = events != eventsEnd ? std::max(events->atSample, double(position_)) : end;
+    const double eventAt =
+        events != eventsEnd ? std::max(events->atSample, double(position_)) : end;
     if (on_ && nextEdge_ < std::min(eventAt, end)) {
       AddStep(nextEdge_, float(-2 * level_));
       level_ = -level_;
@@ -121,8 +124,8 @@ void ToneSynth::Render(float* out, int n, const ToneEvent* events, int eventCoun
 }
 
 void SampleClock::OnBlock(uint64_t nowUs, uint64_t firstSample) {
-  constexpr double kCreepUs = 1;       // follows a device clock up to ~90 ppm slower
-  constexpr double kStallUs = 60000;   // later than this: the device stalled; start again
+  constexpr double kCreepUs = 1;      // follows a device clock up to ~90 ppm slower
+  constexpr double kStallUs = 60000;  // later than this: the device stalled; start again
   const double origin = double(nowUs) - double(firstSample) * 1e6 / kSampleRate;
   if (!started_ || origin - originUs_ > kStallUs) {
     originUs_ = origin;

@@ -26,8 +26,8 @@ struct ToneEvent {
 // smoothly, and a gentle 7 kHz low-pass softens the tone.
 class ToneSynth {
  public:
-  static constexpr int kTaps = 32;     // length of one band-limited step
-  static constexpr int kPhases = 64;   // sub-sample positions of a step
+  static constexpr int kTaps = 32;    // length of one band-limited step
+  static constexpr int kPhases = 64;  // sub-sample positions of a step
   static constexpr int kMaxBlock = 4096;
 
   ToneSynth();
@@ -50,9 +50,9 @@ class ToneSynth {
   std::vector<float> deltas_;  // band-limited changes of level, from position_ on
   uint64_t position_ = 0;
   bool on_ = false;
-  int level_ = 0;              // -1, 0 (off) or +1
-  double halfPeriod_ = 0;      // samples
-  double nextEdge_ = 0;        // absolute sample position of the next edge
+  int level_ = 0;          // -1, 0 (off) or +1
+  double halfPeriod_ = 0;  // samples
+  double nextEdge_ = 0;    // absolute sample position of the next edge
   float highPass_ = 0, lowPass_ = 0, gain_ = 0, targetGain_ = 0;
 };
 

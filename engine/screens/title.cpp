@@ -1,0 +1,134 @@
+// The title sequence: the sign fades in in warm tones, the title in blue, the caption is
+// written under it and a key ends it. Escape in either fade cuts it short.
+#include <memory>
+#include <string_view>
+
+#include "common/devices.h"
+#include "common/graph.h"
+#include "engine/screens/sequences.h"
+#include "engine/world/formats.h"
+#include "platform/dosfile.h"
+#include "platform/host.h"
+
+namespace screens {
+
+namespace {
+
+constexpr size_t kSignSize = 18630;
+constexpr int kSignX = 225, kSignY = 143;
+constexpr size_t kTitleSize = 46090;
+constexpr int kTitleX = 160, kTitleY = 40;
+
+constexpr int kFirstStep = 5, kLastStep = 21;  // 17 steps of each fade
+constexpr int kFadedColours = 15;              // palette indices 0..14: drawing colours 1..15
+constexpr uint32_t kSignHoldMs = 2000;
+constexpr uint32_t kTitleHoldMs = 1000;
+constexpr uint32_t kKeyPauseMs = 200;
+
+// "Získá Brok Brokík ruku princezny?"
+constexpr std::string_view kCaption = "Z\xA1sk\xA0 Brok Brok\xA1k ruku princezny?";
+constexpr int kCaptionX = 320, kCaptionY = 370, kCaptionSize = 5;
+
+uint8_t Clamped(int v) { return uint8_t(v < 0 ? 0 : v); }
+
+void SetBlackPalette() {
+  for (int i = 0; i < kFadedColours; ++i) devices::SetPaletteRGB(uint8_t(i), 0, 0, 0);
+}
+
+// The title pictures are read as one block with no test of how much arrived: a short
+// file draws the rows it holds (the rest of the screen stays black); a missing one ends
+// the program with error 2.
+void ShowPictureFile(const char* name, size_t size, int x, int y) {
+  auto buffer = std::make_unique<uint8_t[]>(size);
+  platform::dos::File file;
+  file.Reset(name, 1);
+  const uint32_t held = file.BlockRead(buffer.get(), uint32_t(size));
+  file.Close();
+  PutHeldPicture(x, y, buffer.get(), held);
+}
+
+// One step of the warm fade: colour i + 1 at (3s, 2s, s) less 4 for every colour below 15.
+void SetWarmStep(int s) {
+  for (int i = 0; i < kFadedColours; ++i) {
+    const int d = 4 * (i - 14);
+    devices::SetPaletteRGB(uint8_t(i), Clamped(3 * s + d), Clamped(2 * s + d), Clamped(s + d));
+  }
+}
+
+// One step of the blue fade: colour i + 1 at (0, v / 2, v), v = 3s less 4 per colour below 15.
+void SetBlueStep(int s) {
+  for (int i = 0; i < kFadedColours; ++i) {
+    const uint8_t v = Clamped(3 * s + 4 * (i - 14));
+    devices::SetPaletteRGB(uint8_t(i), 0, uint8_t(v / 2), v);
+  }
+}
+
+// A waiting key is read (an extended key with its second code): other keys than Escape
+// are thus swallowed. No key waiting answers no at once.
+bool EscapePressed() {
+  auto& host = platform::TheHost();
+  if (!host.KeyPressed()) return false;
+  const uint8_t code = host.ReadKey();
+  if (code == 0) host.ReadKey();
+  return code == platform::keys::kEscape;
+}
+
+// The title's last wait: a key already waiting (Escape too) ends it right after the pause.
+void PauseThenReadKey() {
+  auto& host = platform::TheHost();
+  host.Delay(kKeyPauseMs);
+  if (host.ReadKey() == 0) host.ReadKey();
+}
+
+// Runs a fade to its end; false when Escape cut it short (the graphics mode is then closed).
+bool Fade(void (*setStep)(int)) {
+  for (int s = kFirstStep; s <= kLastStep; ++s) {
+    setStep(s);
+    if (EscapePressed()) {
+      graph::closegraph();
+      return false;
+    }
+  }
+  return true;
+}
+
+// The caption in each colour in turn on the same spot; colour 15 is the one that stays.
+void WriteCaption() {
+  graph::settextjustify(graph::kCenterText, graph::kCenterText);
+  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, kCaptionSize);
+  for (int k = 1; k <= 15; ++k) {
+    graph::setcolor(k);
+    graph::outtextxy(kCaptionX, kCaptionY, kCaption);
+  }
+}
+
+}  // namespace
+
+void ShowTitleSequence() {
+  auto& host = platform::TheHost();
+  int driver = 0, mode = 0;
+  graph::initgraph(driver, mode, "");  // the driver and the font are linked in
+  SetBlackPalette();
+  ShowPictureFile("sign.img", kSignSize, kSignX, kSignY);
+  if (!Fade(SetWarmStep)) return;
+  host.Delay(kSignHoldMs);
+  // The bar starts at (1, 1): row 0 and column 0 keep what they had.
+  graph::setfillstyle(graph::kSolidFill, 0);
+  graph::bar(1, 1, 640, 480);
+  SetBlackPalette();
+  ShowPictureFile("title.img", kTitleSize, kTitleX, kTitleY);
+  if (!Fade(SetBlueStep)) return;
+  host.Delay(kTitleHoldMs);
+  WriteCaption();
+  PauseThenReadKey();
+}
+
+void PutHeldPicture(int x, int y, uint8_t* picture, size_t held) {
+  const int rows = world::SafeImageRows(picture, held);
+  if (rows == 0) return;
+  picture[2] = uint8_t(rows - 1);
+  picture[3] = uint8_t((rows - 1) >> 8);
+  graph::putimage(x, y, picture, graph::kCopyPut);
+}
+
+}  // namespace screens
