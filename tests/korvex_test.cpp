@@ -20,7 +20,8 @@ std::string ClickCell(int column, int row) {
 std::string ClickMinimap(world::Place p) {
   return "click " + std::to_string(471 + 9 * p.x) + " " + std::to_string(9 * p.y) + "\nwait 300\n";
 }
-const std::string kStartUp = "wait 1500\n";           // banner pause and the first fade
+// The banner's pause and the title's fades, a key in the title's hold, then the first fade.
+const std::string kStartUp = "wait 3100\nkey space\nwait 1500\n";
 const std::string kEastArm = "click 345 50\nwait 300\n";
 
 int RunKorvexInProcess(const std::string& script) {
@@ -105,7 +106,8 @@ TEST(KorvexProgram, RunsHeadlessAndShowsThePlace) {
 TEST(KorvexProgram, MissingDataFileEndsWithTheNumberedError) {
   testing_support::FixtureGameDir game;
   game.Remove("verbs.ptx");
-  auto run = testing_support::RunBuiltProgram("korvex", {"--headless"}, game.Dir().path());
+  game.Write("input.txt", kStartUp);
+  auto run = testing_support::RunBuiltProgram("korvex", {"--headless", "--input", "input.txt"}, game.Dir().path());
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.out.find("Runtime error 2"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("verbs.ptx"), std::string::npos) << run.out;

@@ -185,16 +185,24 @@ TEST(TitleSequence, OtherKeysInAFadeAreSwallowed) {
 }
 
 TEST(TitleSequence, KeyAfterTheBlueFadeEndsItRightAfterThePause) {
-  // Escape after the last blue step counts like any other key: the mode stays open.
-  for (const std::string script : {"wait 2040\nkey esc\n", "wait 3100\nkey space\n", "wait 3100\nkey f1\n",
-                                   "wait 5000\nkey x\n"}) {
-    SCOPED_TRACE(script);
-    Outcome run = RunTitle(script);
+  // A key pressed in the hold waits for the end of the 200 ms pause; Escape then counts
+  // like any other key and the mode stays open.
+  struct Case {
+    std::string script;
+    uint32_t returnMs;
+  } cases[] = {
+      {"wait 2040\nkey esc\n", kFinalKeyMs},
+      {kTitleKey, kFinalKeyMs},
+      {"wait 3100\nkey f1\n", kFinalKeyMs},
+      {"wait 5000\nkey x\n", 5000},  // no key yet: it waits
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    Outcome run = RunTitle(c.script);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.at.returned);
     EXPECT_TRUE(run.at.graphics);
-    const uint32_t pressed = std::max<uint32_t>(kFinalKeyMs, script.starts_with("wait 5000") ? 5000 : 0);
-    EXPECT_EQ(run.at.ms, pressed);
+    EXPECT_EQ(run.at.ms, c.returnMs);
     EXPECT_FALSE(run.at.keysWaiting);  // an extended key's second code is read too
   }
 }
@@ -255,9 +263,9 @@ std::string PageKeys(int count = 14) {
   return s;
 }
 
-// The ending in process, after the game data was loaded as for play.
-Outcome RunEnding(testing_support::FixtureGameDir& game, const std::string& script) {
-  (void)game;
+// The ending in process on the fixture game of the current folder, after the game data
+// was loaded as for play.
+Outcome RunEnding(const std::string& script) {
   return RunAndCapture(script, [] {
     core::Flow = core::FlowState{};
     OpenGraphics();
@@ -299,7 +307,7 @@ TEST(EndingSequence, PageNumbersOutside1To152ShowThePageWithoutAPicture) {
   script += "key x\n";  // ends the scratching
   testing_support::FixtureGameDir game;
   game.Write("outro.ctx", Outro(numbers));
-  EXPECT_EQ(RunEnding(game, script).exitCode, 0);
+  EXPECT_EQ(RunEnding(script).exitCode, 0);
   for (size_t i = 0; i < std::size(pages); ++i) {
     SCOPED_TRACE(pages[i].line);
     auto shot = testing_support::ReadShot(game.File("page" + std::to_string(i + 1) + ".png"));
@@ -319,7 +327,7 @@ TEST(EndingSequence, LinePairsRunByThemselvesAndAKeyEndsTheScratchingAtOnce) {
   // The key after the pages is pressed while the pairs run: it ends the scratching as soon
   // as it starts. 35 pairs of 25 steps of 15 ms and a 2500 ms hold each: 100625 ms.
   testing_support::FixtureGameDir game;
-  Outcome run = RunEnding(game, PageKeys() + "key x\n");
+  Outcome run = RunEnding(PageKeys() + "key x\n");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_GE(run.at.ms, 100625u);
   EXPECT_LE(run.at.ms, 100625u + 50);
@@ -331,7 +339,7 @@ TEST(EndingSequence, LinePairsRunByThemselvesAndAKeyEndsTheScratchingAtOnce) {
 TEST(EndingSequence, SecondHalfLinesFadeInAndTheStripSlidesAway) {
   testing_support::FixtureGameDir game;
   // The shot at 2000 ms after the last page: the first pair in its hold.
-  Outcome run = RunEnding(game, PageKeys() + "wait 2000\nshot pair.png\nwait 100000\nshot after.png\nkey x\n");
+  Outcome run = RunEnding(PageKeys() + "wait 2000\nshot pair.png\nwait 100000\nshot after.png\nkey x\n");
   EXPECT_EQ(run.exitCode, 0);
   auto pair = testing_support::ReadShot(game.File("pair.png"));
   auto after = testing_support::ReadShot(game.File("after.png"));
@@ -364,7 +372,7 @@ TEST(EndingSequence, ScratchingLeavesBlackSquaresAndTheRightButtonEndsIt) {
   testing_support::FixtureGameDir game;
   const std::string scratch = "move 200 100\npress left\nwait 5\nmove 230 120\nwait 5\nrelease left\nwait 5\n"
                               "move 260 140\nwait 5\nshot scratch.png\nclick 260 140 right\nwait 1000\n";
-  Outcome run = RunEnding(game, PageKeys() + scratch);
+  Outcome run = RunEnding(PageKeys() + scratch);
   EXPECT_EQ(run.exitCode, 0);
   auto shot = testing_support::ReadShot(game.File("scratch.png"));
   ASSERT_TRUE(shot.ok);
@@ -395,14 +403,14 @@ TEST(EndingSequence, MissingOrShortFilesEndWithTheNumberedError) {
     SCOPED_TRACE(c.name);
     testing_support::FixtureGameDir game;
     c.change(game);
-    EXPECT_EQ(RunEnding(game, PageKeys() + "key x\n").exitCode, c.exitCode);
+    EXPECT_EQ(RunEnding(PageKeys() + "key x\n").exitCode, c.exitCode);
   }
 }
 
 TEST(EndingSequence, PastTheEndOfOutroEveryLineReadsEmpty) {
   testing_support::FixtureGameDir game;
   game.Write("outro.ctx", world::EncodeScrambledLines({"only line"}));
-  Outcome run = RunEnding(game, PageKeys() + "key x\n");
+  Outcome run = RunEnding(PageKeys() + "key x\n");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_GE(run.at.ms, 100625u);  // the pairs still run, with empty lines
 }
@@ -412,7 +420,7 @@ TEST(EndingSequence, GuysHeaderTallerThanItsFileDrawsOnlyTheRowsHeld) {
   std::string guys = game.Read("guys.img");
   guys[2] = char(0xFF), guys[3] = char(0x7F);  // 32768 rows; the file holds 200
   game.Write("guys.img", guys);
-  Outcome run = RunEnding(game, PageKeys() + "wait 10\nshot guys.png\nkey x\n");
+  Outcome run = RunEnding(PageKeys() + "wait 10\nshot guys.png\nkey x\n");
   EXPECT_EQ(run.exitCode, 0);
   auto shot = testing_support::ReadShot(game.File("guys.png"));
   ASSERT_TRUE(shot.ok);
@@ -447,10 +455,13 @@ TEST(EndingProgram, WonStoryPlaysTheEndingAndEndsTheProgram) {
   auto page1 = testing_support::ReadShot(game.File("page1.png"));
   auto scratch = testing_support::ReadShot(game.File("scratch.png"));
   ASSERT_TRUE(closing.ok && page1.ok && scratch.ok);
-  // The closing text in light blue, the play screen's palette.
-  int lightBlue = 0;
+  // The closing text in light blue on the play screen's dark blue (0, 0, 30).
+  int lightBlue = 0, field = 0;
   for (int x = 0; x < 640; ++x) lightBlue += closing.Pixel(x, 60) == 0x5555FFu;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) field += page1.Pixel(x, y) == 0x000079u;
   EXPECT_GT(lightBlue, 10);
+  EXPECT_GT(field, 250000);
   // Page 1 shows item 1: bit 0 of its code lit (white) and bit 7 dark grey.
   EXPECT_EQ(page1.Pixel(298 + 29 + 3, 103 + 18 + 3), 0xFFFFFFu);
   EXPECT_EQ(page1.Pixel(298 + 5 + 3, 103 + 10 + 3), 0x555555u);

@@ -73,7 +73,7 @@ void OuterLoop() {
     EnterPlayScreen();
     PlayLoop();
     devices::MouseHide();
-    // A won story would play the ending here, which ends the program.
+    // A won story plays the ending, which ends the program.
     if (action::Fate.CurrentFate.EndingCode == 1) screens::ShowEnding();
     GameMenu();
     devices::MouseHide();
