@@ -336,6 +336,22 @@ TEST_F(RuleWorld, TheSameItemTwiceHasNoRule) {
   });
 }
 
+TEST_F(RuleWorld, AnItemBeyondTheGameHasNoRules) {
+  World.Inventory = {200};
+  World.Cell({3, 3}).slots = {250};
+  World.Hero = {3, 3};
+  Play([&] {
+    for (int row : {2, 3}) {
+      action::Selection.SelectedVerb = 2;
+      Pick(1, row);
+      const int m = std::stoi(action::Fate.MessageText.substr(1));
+      EXPECT_GE(m, 1);
+      EXPECT_LE(m, 10);
+    }
+    EXPECT_TRUE(core::Flow.GameInProgress);
+  });
+}
+
 TEST_F(RuleWorld, DeadlyPlacesEndTheStory) {
   for (const auto& deadly : game::kDeadlyPlaces) {
     Reset();

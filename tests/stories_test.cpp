@@ -351,35 +351,35 @@ TEST(SlotTable, NamesComeFromTheDirectoryOnlyForPresentSlots) {
   struct Case {
     const char* name;
     std::vector<std::string> files;  // story files present, any case
-    std::string directory;           // "": none; written as "stories.dir" unless dirName says
-    const char* dirName;
-    uint8_t previousRow;
+    std::string directory;           // "": none
+    uint8_t previousRow;             // the cursor row of the last visit
     std::array<std::string, 5> names;
     uint8_t row;
+    const char* dirName = "stories.dir";
   };
   const std::string long45 = "0123456789012345678901234567890123456789ABCDE";
   const Case cases[] = {
-      {"nothing at all", {}, "", "stories.dir", 0, {"", "", "", "", ""}, 1},
-      {"a story without a directory", {"story.002"}, "", "stories.dir", 0, {"", kUnnamed, "", "", ""}, 1},
-      {"no directory: the row of the last visit stays", {"story.001"}, "", "stories.dir", 3,
+      {"nothing at all", {}, "", 0, {"", "", "", "", ""}, 1},
+      {"a story without a directory", {"story.002"}, "", 0, {"", kUnnamed, "", "", ""}, 1},
+      {"no directory: the row of the last visit stays", {"story.001"}, "", 3,
        {kUnnamed, "", "", "", ""}, 3},
-      {"no directory after leaving by the exit row", {}, "", "stories.dir", 6, {"", "", "", "", ""}, 1},
+      {"no directory after leaving by the exit row", {}, "", 6, {"", "", "", "", ""}, 1},
       {"a name without its story is not shown", {"story.002", "story.003"},
-       Directory(3, {"Prvni", "Druhy", ""}), "stories.dir", 0, {"", "Druhy", kUnnamed, "", ""}, 3},
-      {"names are cut at 40", {"story.005"}, Directory(5, {"", "", "", "", long45}), "stories.dir", 0,
+       Directory(3, {"Prvni", "Druhy", ""}), 0, {"", "Druhy", kUnnamed, "", ""}, 3},
+      {"names are cut at 40", {"story.005"}, Directory(5, {"", "", "", "", long45}), 0,
        {"", "", "", "", long45.substr(0, 40)}, 5},
       {"names are taken whole, blanks and Czech letters too", {"story.001"},
-       Directory(1, {"  \xA9\x87 {x}  "}), "stories.dir", 0, {"  \xA9\x87 {x}  ", "", "", "", ""}, 1},
-      {"upper-case names are found", {"STORY.004"}, Directory(4, {"", "", "", "Ctvrty"}), "STORIES.DIR", 0,
-       {"", "", "", "Ctvrty", ""}, 4},
-      {"a short directory", {"story.001", "story.002"}, "2\r\nJen jeden\r\n", "stories.dir", 0,
+       Directory(1, {"  \xA9\x87 {x}  "}), 0, {"  \xA9\x87 {x}  ", "", "", "", ""}, 1},
+      {"upper-case names are found", {"STORY.004"}, Directory(4, {"", "", "", "Ctvrty"}), 0,
+       {"", "", "", "Ctvrty", ""}, 4, "STORIES.DIR"},
+      {"a short directory", {"story.001", "story.002"}, "2\r\nJen jeden\r\n", 0,
        {"Jen jeden", kUnnamed, "", "", ""}, 2},
-      {"row 0 becomes 1", {"story.001"}, Directory(0, {}), "stories.dir", 4, {kUnnamed, "", "", "", ""}, 1},
-      {"row 6 becomes 1", {}, Directory(6, {}), "stories.dir", 4, {"", "", "", "", ""}, 1},
-      {"row 300 becomes 1", {}, Directory(300, {}), "stories.dir", 4, {"", "", "", "", ""}, 1},
-      {"row -3 becomes 1", {}, Directory(-3, {}), "stories.dir", 4, {"", "", "", "", ""}, 1},
-      {"blanks around the row", {}, "  2  \r\n\r\n\r\n\r\n\r\n\r\n", "stories.dir", 4, {"", "", "", "", ""}, 2},
-      {"a story.006 changes nothing", {"story.006"}, "", "stories.dir", 0, {"", "", "", "", ""}, 1},
+      {"row 0 becomes 1", {"story.001"}, Directory(0, {}), 4, {kUnnamed, "", "", "", ""}, 1},
+      {"row 6 becomes 1", {}, Directory(6, {}), 4, {"", "", "", "", ""}, 1},
+      {"row 300 becomes 1", {}, Directory(300, {}), 4, {"", "", "", "", ""}, 1},
+      {"row -3 becomes 1", {}, Directory(-3, {}), 4, {"", "", "", "", ""}, 1},
+      {"blanks around the row", {}, "  2  \r\n\r\n\r\n\r\n\r\n\r\n", 4, {"", "", "", "", ""}, 2},
+      {"a story.006 changes nothing", {"story.006"}, "", 0, {"", "", "", "", ""}, 1},
   };
   for (const auto& c : cases) {
     testing_support::FixtureGameDir game;
@@ -478,11 +478,11 @@ TEST(LoadSaveScreen, TheTitleNamesTheMode) {
   testing_support::FixtureGameDir game;
   std::vector<uint8_t> titles[2];
   for (int i = 0; i < 2; ++i) {
-    OnStoryScreen("", [&](Host&) {
+    EXPECT_EQ(OnStoryScreen("", [&](Host&) {
       stories::OpenLoadSaveScreen(i == 0 ? stories::kLoadMode : stories::kSaveMode);
       for (int y = 55; y <= 85; ++y)
         for (int x = 270; x <= 370; ++x) titles[i].push_back(uint8_t(graph::getpixel(x, y)));
-    });
+    }), 0);
   }
   EXPECT_NE(titles[0], titles[1]);
 }

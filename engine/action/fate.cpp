@@ -96,6 +96,10 @@ void LookUpRule(int verb) {
     const uint32_t pair = world::PairIndex(s.FirstObject, s.SecondObject);
     const uint8_t r = (pair >= 1 && pair <= world::kPairCount) ? world::Data.PairTable[pair - 1] : 0;
     if (r != 0) Fate.CurrentFate = ReadRule(world::kPairRulesFile, r - 1u);
+  } else if (s.FirstObject > world::kItemCount) {
+    // An item number beyond the game's items (bad map or story data) has no rules: the
+    // command gives a random message instead of reading past the rule file's end.
+    Fate.CurrentFate = world::FateRecord{};
   } else {
     Fate.CurrentFate = ReadRule(world::kSingleRulesFile, world::SingleRuleRecord(s.FirstObject, verb));
   }
