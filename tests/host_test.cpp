@@ -233,3 +233,39 @@ TEST(HostRandom, SeedRepeatsARun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The host options as a user meets them, on the real programs.
+TEST(ProgramStart, HostOptionsAndRefusals) {
+  testing_support::TempDir dir;
+  dir.Write("bad.txt", "wait 10\njump 3\n");
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    int code;
+    const char* inOut;
+    const char* inErr;
+  } cases[] = {
+      {"korvex", {"--headless", "--input", "bad.txt"}, 2, "", "bad.txt:2: unknown command 'jump'"},
+      {"tellar2", {"--headless", "--input", "missing.txt"}, 2, "", "missing.txt"},
+      {"korvex", {"--volume", "101"}, 2, "", "--volume"},
+      {"install", {"--seed"}, 2, "", "--seed"},
+      {"korvex", {"--help"}, 0, "--headless", ""},
+      {"tellar2", {"--version"}, 0, "tellar2", ""},
+      {"install", {"--version"}, 0, "install", ""},
+      {"korvex", {}, 1, "", "--headless"},    // no display for a window
+      {"tellar2", {}, 1, "", "--headless"},
+  };
+  for (const auto& c : cases) {
+    auto run = testing_support::RunBuiltProgram(c.program, c.args, dir.path());
+    EXPECT_EQ(run.exitCode, c.code) << c.program << " " << run.err;
+    EXPECT_NE(run.out.find(c.inOut), std::string::npos) << c.program << ": " << run.out;
+    EXPECT_NE(run.err.find(c.inErr), std::string::npos) << c.program << ": " << run.err;
+  }
+}
+
+}  // namespace

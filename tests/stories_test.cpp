@@ -542,7 +542,10 @@ TEST(LoadSaveScreen, WithoutStoriesLoadModeOnlyLeaves) {
   testing_support::FixtureGameDir game;
   bool result = true;
   EXPECT_EQ(OnStoryScreen("key space down space down space down space down space down space\n",
-                          [&](Host&) { result = stories::ShowLoadSaveScreen(stories::kLoadMode); }),
+                          [&](Host& host) {
+                            result = stories::ShowLoadSaveScreen(stories::kLoadMode);
+                            EXPECT_FALSE(host.PointerShown());  // hidden on leaving
+                          }),
             0);
   EXPECT_FALSE(result);
   EXPECT_FALSE(Exists(game, "stories.dir"));
@@ -612,6 +615,23 @@ TEST(NameEditor, TakesCodes22To122UpTo21AndBeepsOtherwise) {
     EXPECT_EQ(game.Read("story.001"), StoryOf(SampleWorld({4, 4}))) << c.name;
     EXPECT_EQ(beeps, c.beeps) << c.name;
   }
+}
+
+TEST(NameEditor, DrawsTheNameBoxInBrightCyanWhileEditing) {
+  testing_support::FixtureGameDir game;
+  EXPECT_EQ(OnStoryScreen("key down\nkey space\ntype MMMM\nshot edit.png\nkey enter\n",
+                          [&](Host&) { EXPECT_TRUE(stories::ShowLoadSaveScreen(stories::kSaveMode)); }),
+            0);
+  const auto shot = testing_support::ReadShot(game.File("edit.png"));
+  ASSERT_TRUE(shot.ok);
+  const uint32_t brightCyan = 0x55FFFF, cyan = 0x00AAAA;
+  EXPECT_EQ(shot.Pixel(250, 163), brightCyan);  // row 2's box
+  EXPECT_EQ(shot.Pixel(490, 183), brightCyan);
+  EXPECT_EQ(shot.Pixel(250, 113), cyan);        // row 1's box is not edited
+  int namePixels = 0;
+  for (int y = 164; y <= 182; ++y)
+    for (int x = 251; x <= 489; ++x) namePixels += shot.Pixel(x, y) == brightCyan;
+  EXPECT_GT(namePixels, 20);
 }
 
 TEST(SaveMode, AnAbsentSlotSavedWithoutANameIsUnnamedNextTime) {
@@ -757,8 +777,13 @@ TEST(KorvexStories, ADamagedStoryLoadsSafely) {
   bytes[1122] = 200;
   bytes[1123] = stories::StoryCheckValue(bytes.data());
   game.Write("story.001", Text(bytes));
-  // Load, look at the board, walk east through the exit the byte's low bits open.
-  const std::string script = "key esc\nwait 500\n" + kMenuLoad + "key space\nwait 300\n" + kEastArm;
+  // Load, use the unknown items in commands, walk east through the exit the byte's low
+  // bits open.
+  const std::string script = "key esc\nwait 500\n" + kMenuLoad + "key space\nwait 300\n" +
+                             ClickCell(2, 1) + ClickCell(2, 2) +  // examine item 200
+                             ClickCell(3, 1) + ClickCell(2, 3) +  // take item 153
+                             ClickCell(4, 1) + ClickCell(3, 2) +  // put down item 255
+                             kEastArm;
   EXPECT_EQ(RunKorvexInProcess(script), platform::kExitScriptUsedUp);
   EXPECT_EQ(World.Hero, (world::Place{6, 8}));
   EXPECT_EQ(World.Cell({5, 8}).exits, 79);
