@@ -47,6 +47,19 @@ TEST(KorvexScenario, CommandsWalksAndTravel) {
   EXPECT_EQ(world::MessageLine(fx::kMsgLantern), "Tvoje v\x88rn\xA0 lucerna.");
 }
 
+TEST(KorvexScenario, EscapeLeavesTheWalkWithoutAStep) {
+  testing_support::FixtureGameDir game;
+  // The walk verb, Escape: no step, still playing (the cross then works, the menu did not
+  // open); the walk verb again, an arrow towards a closed exit, then an open one.
+  const std::string script = kStartUp + ClickCell(1, 1) + "key space\nwait 200\nkey esc\nwait 300\n" + kEastArm +
+                             "key space\nwait 200\nkey right\nwait 100\nkey left\nwait 300\n";
+  EXPECT_EQ(RunKorvexInProcess(script), platform::kExitScriptUsedUp);
+  EXPECT_EQ(World.Hero, fx::kSquare);  // east to the smithy, then walked back west
+  EXPECT_TRUE(world::IsVisited(fx::kSmithy));
+  EXPECT_EQ(core::Flow.CursorColumn, 1);
+  EXPECT_EQ(core::Flow.CursorRow, 1);
+}
+
 TEST(KorvexScenario, TheDoorRuleOpensTheWayNorth) {
   testing_support::FixtureGameDir game;
   const std::string script = kStartUp + kEastArm + ClickCell(3, 1) + ClickCell(1, 3) +  // the key
