@@ -82,7 +82,7 @@ TEST(LoadGameData, FillsEveryTableOfTheFixture) {
   EXPECT_TRUE(CanBeTaken(fixture::kKey));
   EXPECT_FALSE(CanBeTaken(fixture::kBench));
   EXPECT_EQ(PlaceName(fixture::kSquare), K("Náves"));
-  EXPECT_EQ(PlaceName(fixture::kPath), K("Stará cesta k temnému lesu za vsí"));
+  EXPECT_EQ(PlaceName(fixture::kPath), K("Cesta k temnému lesu"));
   EXPECT_EQ(PlaceName({1, 1}), K("Pustina"));
   EXPECT_EQ(Data.PictureNumbers[(5 - 1) * 10 + (7 - 1)], 2);  // the church
   EXPECT_EQ(Data.PictureNumbers[(6 - 1) * 10 + (8 - 1)], 3);  // the smithy

@@ -204,7 +204,7 @@ std::vector<std::string> PlaceNames() {
       if (p == kSmithy) name = "Kovárna";
       if (p == kWell) name = "Studna";
       if (p == kCellar) name = "Sklep pod studnou";
-      if (p == kPath) name = "Stará cesta k temnému lesu za vsí";
+      if (p == kPath) name = "Cesta k temnému lesu";
       lines.push_back(K(name));
     }
   }
