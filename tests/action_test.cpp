@@ -131,6 +131,22 @@ uint8_t ExitsOf(const char* letters) {
   return v;
 }
 
+TEST(Moves, AnExitOffTheGridLeadsNowhere) {
+  testing_support::RunHeadless("key up\nkey esc\n", [](platform::Host&) {
+    int driver = 0, mode = 0;
+    graph::initgraph(driver, mode, "");
+    World = world::WorldState{};
+    World.Hero = {1, 1};
+    World.HeroCell().exits = world::kVisitedMark | world::kExitNorth | world::kExitWest;
+    action::DecodeExits();
+    action::StepByCross(317, 20);  // the north arm
+    action::StepByCross(290, 50);  // the west arm
+    EXPECT_EQ(World.Hero, (Place{1, 1}));
+    action::WalkWithVerb();  // Up is refused; Escape then leaves the walk
+    EXPECT_EQ(World.Hero, (Place{1, 1}));
+  });
+}
+
 TEST(Reach, CanReachOnSmallMaps) {
   const ReachCase cases[] = {
       {"two-way corridor", {{{1, 1}, "E"}, {{2, 1}, "EW"}, {{3, 1}, "W"}}, {1, 1}, {3, 1}, true},

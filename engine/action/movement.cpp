@@ -28,6 +28,16 @@ constexpr Region kWestArm{271, 305, 39, 63};
 
 uint8_t ExitBits(Place p) { return world::World.Cell(p).exits % 64; }
 
+// One step of the hero. The map never opens an exit off the grid; one that bad data
+// opens anyway leads nowhere, so the hero never stands outside the map.
+bool StepTo(int dx, int dy) {
+  auto& hero = world::World.Hero;
+  const Place next{uint8_t(hero.x + dx), uint8_t(hero.y + dy)};
+  if (!world::IsValidPlace(next)) return false;
+  hero = next;
+  return true;
+}
+
 void AfterMove() {
   Selection.FirstObject = 0;
   screens::ClearMessageBox();
@@ -57,7 +67,6 @@ void DecodeExits() {
 
 void WalkWithVerb() {
   auto& host = platform::TheHost();
-  auto& hero = world::World.Hero;
   for (;;) {
     core::Flow.KeyCode = host.ReadKey();
     if (core::Flow.KeyCode == platform::keys::kEscape) {
@@ -73,17 +82,14 @@ void WalkWithVerb() {
     if (core::Flow.KeyCode != 0) continue;  // ordinary keys are ignored
     const uint8_t code = host.ReadKey();
     if (code == platform::keys::kUp && ExitFlags.North) {
-      --hero.y;
+      if (StepTo(0, -1)) break;
     } else if (code == platform::keys::kDown && ExitFlags.South) {
-      ++hero.y;
+      if (StepTo(0, 1)) break;
     } else if (code == platform::keys::kLeft && ExitFlags.West) {
-      --hero.x;
+      if (StepTo(-1, 0)) break;
     } else if (code == platform::keys::kRight && ExitFlags.East) {
-      ++hero.x;
-    } else {
-      continue;
+      if (StepTo(1, 0)) break;
     }
-    break;
   }
   screens::RedrawPlace();
   core::Flow.CursorColumn = 1;
@@ -91,19 +97,17 @@ void WalkWithVerb() {
 }
 
 void StepByCross(int mx, int my) {
-  auto& hero = world::World.Hero;
+  bool moved = false;
   if (kNorthArm.Holds(mx, my) && ExitFlags.North) {
-    --hero.y;
+    moved = StepTo(0, -1);
   } else if (kEastArm.Holds(mx, my) && ExitFlags.East) {
-    ++hero.x;
+    moved = StepTo(1, 0);
   } else if (kSouthArm.Holds(mx, my) && ExitFlags.South) {
-    ++hero.y;
+    moved = StepTo(0, 1);
   } else if (kWestArm.Holds(mx, my) && ExitFlags.West) {
-    --hero.x;
-  } else {
-    return;
+    moved = StepTo(-1, 0);
   }
-  AfterMove();
+  if (moved) AfterMove();
 }
 
 void TravelByMap(int mx, int my) {

@@ -5,6 +5,7 @@
 #include "engine/action/action.h"
 #include "engine/core/flow.h"
 #include "engine/screens/play_screen.h"
+#include "engine/screens/record_image.h"
 #include "engine/screens/sequences.h"
 #include "engine/stories/stories.h"
 #include "engine/world/game_data.h"
@@ -87,7 +88,8 @@ void DrawMenuScreen() {
   for (int i = 1; i <= 6; ++i) {
     screens::SetCellOrigin(i + 2, 3);
     screens::DrawCellFrame();
-    graph::putimage(50 * i + 123, 203, world::Data.MenuIcons[i - 1].data(), graph::kCopyPut);
+    const auto& icon = world::Data.MenuIcons[i - 1];
+    screens::PutRecordImage(50 * i + 123, 203, icon.data(), icon.size());
   }
 }
 
@@ -102,22 +104,28 @@ void DrawMenuLabel() {
   screens::FlashCursor(Flow.CursorColumn, 3);
 }
 
-// Waits for a key or a left click on one of the menu's icons.
+// Waits for a key or a left click on one of the menu's icons; the cursor pulses after
+// every poll of the mouse, the one that finds the click included.
 void WaitMenuInput() {
   auto& host = platform::TheHost();
+  if (host.KeyPressed()) {
+    Flow.KeyCode = host.ReadKey();
+    return;
+  }
   for (;;) {
+    ReadPointer();
+    const bool clicked = (Flow.Pointer.buttons & platform::kLeftButton) && BoardRowAt() == 3 &&
+                         BoardColumnAt() >= 3 && BoardColumnAt() <= 8;
+    if (clicked) {
+      Flow.CursorColumn = BoardColumnAt();
+      Flow.KeyCode = platform::keys::kSpace;
+    }
+    screens::PulseCursor(Flow.CursorColumn, 3);
+    if (clicked) return;
     if (host.KeyPressed()) {
       Flow.KeyCode = host.ReadKey();
       return;
     }
-    ReadPointer();
-    if ((Flow.Pointer.buttons & platform::kLeftButton) && BoardRowAt() == 3 && BoardColumnAt() >= 3 &&
-        BoardColumnAt() <= 8) {
-      Flow.CursorColumn = BoardColumnAt();
-      Flow.KeyCode = platform::keys::kSpace;
-      return;
-    }
-    screens::PulseCursor(Flow.CursorColumn, 3);
   }
 }
 
