@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -397,8 +398,34 @@ bool GetDriveSpace(char letter, DriveSpace& space) {
   return true;
 }
 
+// A name with wildcards in its last part matches when any ordinary file of its directory
+// fits the pattern (letter case aside), as the DOS file search did; opening such a name
+// then fails with a numbered error, since no file is called that.
+bool MatchesOrdinaryFile(std::string_view name) {
+  const size_t cut = name.find_last_of("\\/:");
+  const std::string_view dir = cut == std::string_view::npos ? std::string_view() : name.substr(0, cut + 1);
+  const std::string pattern = KamenickyToUtf8(cut == std::string_view::npos ? name : name.substr(cut + 1));
+  if (pattern.find_first_of("/") != std::string::npos) return false;
+  auto hostDir = ResolveHost(dir.empty() ? std::string_view(".") : dir);
+  if (!hostDir) return false;
+  DIR* d = opendir(hostDir->c_str());
+  if (!d) return false;
+  bool found = false;
+  while (dirent* entry = readdir(d)) {
+    if (fnmatch(pattern.c_str(), entry->d_name, FNM_CASEFOLD | FNM_PERIOD) != 0) continue;
+    struct stat st;
+    const std::string path = *hostDir + "/" + entry->d_name;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      found = true;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
 bool IsOrdinaryFile(std::string_view name) {
-  if (name.find_first_of("*?") != std::string_view::npos) return false;
+  if (name.find_first_of("*?") != std::string_view::npos) return MatchesOrdinaryFile(name);
   auto host = ResolveHost(name);
   struct stat st;
   return host && stat(host->c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -408,7 +435,7 @@ bool CopyModeBits(std::string_view fromDos, std::string_view toDos) {
   auto from = ResolveHost(fromDos), to = ResolveHost(toDos);
   struct stat st;
   if (!from || !to || stat(from->c_str(), &st) != 0) return false;
-  return chmod(to->c_str(), st.st_mode & 07777) == 0;
+  return chmod(to->c_str(), st.st_mode & 0777) == 0;  // the permission bits only, never set-id
 }
 
 // ---- File ----

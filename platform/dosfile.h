@@ -63,7 +63,8 @@ struct DriveSpace {
 // does not exist.
 bool GetDriveSpace(char letter, DriveSpace& space);
 
-// An ordinary file of that name exists (not a directory; wildcards match nothing).
+// An ordinary file of that name exists (not a directory). A name with * or ? in its last
+// part matches when an ordinary file fits the pattern; opening it then fails.
 bool IsOrdinaryFile(std::string_view name);
 
 // Gives the file toDos the permission bits of fromDos (the installer keeps the programs'

@@ -113,8 +113,16 @@ void Host::Delay(uint32_t ms) {
 
 void Host::BeginInputCall() {
   Service();
-  if (script_) script_->OnInputCall(*this);
+  if (!script_) return;
+  script_->OnInputCall(*this);
+  if (backend_->RealInput() && !scriptEndAnnounced_ && script_->Done()) {
+    scriptEndAnnounced_ = true;
+    std::fprintf(stderr, "%s: input script used up at %u ms; the keyboard and mouse take over\n",
+                 script_->Name().c_str(), Millis());
+  }
 }
+
+bool Host::ScriptRunning() const { return script_ && !script_->Done(); }
 
 // An input call that found nothing new: the test host ends a run whose script is used
 // up, or one that has been held for ten minutes of its clock at a key the program does

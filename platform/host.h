@@ -176,6 +176,9 @@ class Host {
   bool TextDirty() const { return text_.Version() != presentedTextVersion_; }
   Backend& GetBackend() { return *backend_; }
   Script* GetScript() { return script_.get(); }
+  // An input script is still feeding the program: the real keyboard and mouse wait until
+  // it is used up.
+  bool ScriptRunning() const;
   void SetScript(std::unique_ptr<Script> script);
   // Writes the 640 x 480 picture as a PNG; false when the file cannot be written.
   bool SaveScreenshot(const std::string& path) const;
@@ -188,6 +191,7 @@ class Host {
   std::unique_ptr<Backend> backend_;
   HostOptions options_;
   std::unique_ptr<Script> script_;
+  bool scriptEndAnnounced_ = false;
   std::array<uint8_t, kScreenWidth * kScreenHeight> pixels_{};
   std::array<Rgb6, 256> dac_{};
   bool graphics_ = false;

@@ -188,11 +188,13 @@ void Script::StartWaitIfDue() {
 }
 
 void Script::OnClock(Host& host) {
-  StartWaitIfDue();
-  if (waitUntilUs_ && host.Micros() >= *waitUntilUs_) {
+  for (;;) {
+    StartWaitIfDue();
+    if (!waitUntilUs_ || host.Micros() < *waitUntilUs_) return;
+    // A wait takes effect when it ends: a wait right after it counts from there.
+    lastEffectUs_ = *waitUntilUs_;
     waitUntilUs_.reset();
     ApplyDumps(host);
-    StartWaitIfDue();
   }
 }
 
@@ -256,7 +258,7 @@ void Script::OnInputCall(Host& host) {
         return;  // this same call sees the button down
       case K::Wait:
         --next_;
-        StartWaitIfDue();
+        OnClock(host);  // starts it; one that is already over lets the next command through
         continue;
       case K::Shot:
       case K::Text:

@@ -53,6 +53,8 @@ class Script {
   // Nothing more will ever happen: every command applied, no key or click pending.
   bool UsedUp(const Host& host) const;
   bool Finished() const { return next_ >= commands_.size() && keyIndex_ < 0; }
+  // Everything applied and taken up: from now on only real input comes.
+  bool Done() const { return Finished() && !keyInBuffer_ && !clickPending_ && !waitUntilUs_; }
   // When the script last moved on (a command applied, a key taken, a click released).
   uint64_t LastProgressUs() const { return lastEffectUs_; }
   // The line of the command the script is held at (a key not yet read, a click not yet

@@ -44,9 +44,11 @@ void RefuseArguments(std::string_view reason) {
 
 void CheckArguments(const std::vector<std::string>& args) {
   if (args.empty()) RefuseArguments("Missing parameter!");
-  // Names on our command line are UTF-8; the DOS file services take Kamenický.
+  // Names on our command line are UTF-8; the DOS file services take Kamenický. A name
+  // with a character the code page lacks names no file we could open.
   const std::string name = platform::Utf8ToKamenicky(args[0]);
-  if (!platform::dos::IsOrdinaryFile(name)) RefuseArguments("File not found !");
+  if (platform::KamenickyToUtf8(name) != args[0] || !platform::dos::IsOrdinaryFile(name))
+    RefuseArguments("File not found !");
 
   Presenter.FontSize = kDefaultFontSize;
   if (args.size() >= 2) {

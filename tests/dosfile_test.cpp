@@ -161,8 +161,11 @@ TEST_F(DosFileTest, IsOrdinaryFile) {
   EXPECT_FALSE(IsOrdinaryFile("C:\\..\\..\\start\\GET.GDT"));  // ".." cannot leave drive C
   EXPECT_FALSE(IsOrdinaryFile("story.001"));  // a directory
   EXPECT_FALSE(IsOrdinaryFile("stories.dir"));
-  EXPECT_FALSE(IsOrdinaryFile("*.GDT"));
-  EXPECT_FALSE(IsOrdinaryFile("GET.GD?"));
+  // Wildcards match as the DOS file search did; opening such a name still fails.
+  EXPECT_TRUE(IsOrdinaryFile("*.gdt"));
+  EXPECT_TRUE(IsOrdinaryFile("GET.GD?"));
+  EXPECT_FALSE(IsOrdinaryFile("*.XYZ"));
+  EXPECT_FALSE(IsOrdinaryFile("story.*"));  // only a directory fits
 }
 
 // ---- numbered errors ----

@@ -116,6 +116,22 @@ TEST(ScriptPlay, WaitCountsFromTheKeyBeingTaken) {
   EXPECT_LE(sawB - tookA, 302u);
 }
 
+TEST(ScriptPlay, WaitsInARowAddUpAndAZeroWaitHoldsNothing) {
+  std::vector<uint32_t> seen;
+  RunHeadless("wait 1000\nwait 1000\nkey a\nwait 0\nkey b\nwait 300\nwait 200\nkey c\n", [&](Host& host) {
+    for (;;) {
+      while (!host.KeyPressed()) {
+      }
+      seen.push_back(host.Millis());
+      host.ReadKey();
+    }
+  });
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], 2000u);
+  EXPECT_EQ(seen[1], seen[0]);  // the next poll after 'a' was taken
+  EXPECT_EQ(seen[2], seen[1] + 500);
+}
+
 TEST(ScriptPlay, ShotAfterWaitFiresInsideAPause) {
   testing_support::TempDir dir;
   std::string shot = dir.File("inside.png");

@@ -358,6 +358,16 @@ TEST(FileFailure, UnreadableFileEndsWithTheNumberedError) {
   EXPECT_EQ(run.out.rfind(kBanner + "Runtime error 5:", 0), 0u) << run.out;
 }
 
+// A name with wildcards passes the lookup when a file fits it, but no file is called that:
+// the open fails with the numbered error.
+TEST(FileFailure, WildcardNameFailsAtTheOpen) {
+  TempDir dir;
+  dir.Write("intro.ptx", Lines({"Hello"}));
+  ProgramRun run = RunBuiltProgram("tellar2", {"--headless", "*.PTX"}, dir.path());
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out.rfind(kBanner + "Runtime error 2:", 0), 0u) << run.out;
+}
+
 // An ordinary file that opens but cannot be read: the kernel refuses to read address 0.
 TEST(FileFailure, ReadErrorEndsWithTheNumberedError) {
   struct stat st;

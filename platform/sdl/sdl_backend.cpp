@@ -238,7 +238,7 @@ void SdlBackend::OnPointer(Host& host, int wx, int wy) {
   PictureFit fit = Fit(sx, sy);
   bool inside;
   WindowToPicture(fit, wx * sx, wy * sy, pointerX_, pointerY_, inside);
-  host.SetMousePosition(pointerX_, pointerY_);
+  if (!host.ScriptRunning()) host.SetMousePosition(pointerX_, pointerY_);
   // Over the picture the program's own pointer is the one to see.
   if (inside == systemCursorShown_) {
     systemCursorShown_ = !inside;
@@ -246,7 +246,9 @@ void SdlBackend::OnPointer(Host& host, int wx, int wy) {
   }
 }
 
+// While an input script runs, the real keyboard and mouse do not reach the program.
 void SdlBackend::Deliver(Host& host, KeyPress key) {
+  if (host.ScriptRunning()) return;
   if (host.PushKey(key)) recorder_.Key(key, Clock());
 }
 
@@ -306,6 +308,7 @@ void SdlBackend::Pump(Host& host) {
         if (!button) break;
         OnPointer(host, event.button.x, event.button.y);
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        if (host.ScriptRunning()) break;
         host.SetMouseButton(button, down);
         recorder_.Button(button, down, pointerX_, pointerY_, Clock());
         break;

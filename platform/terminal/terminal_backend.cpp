@@ -272,6 +272,7 @@ class TerminalBackend final : public Backend {
     }
     ReadInput();
     DecodeInput();
+    if (host.ScriptRunning()) keys_.clear();  // the script feeds the program until it is used up
     while (!keys_.empty() && host.PushKey(keys_.front())) keys_.pop_front();
   }
 
