@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -42,6 +43,7 @@ struct LexicalPath {
   char drive = 0;  // the drive letter the path named, 0 when it named none
   std::string root;
   std::vector<std::string> parts;  // UTF-8 names, "." and ".." already applied
+  bool onDrive = false;            // root is a drive's directory, which nothing may leave
 };
 
 void EnsureStarted() {
@@ -146,6 +148,7 @@ std::optional<LexicalPath> Resolve(std::string_view dosPath) {
   bool absolute = !dosPath.empty() && IsSeparator(dosPath[0]);
   char drive = path.drive ? path.drive : Location.drive;
   if (drive) {
+    path.onDrive = true;
     path.root = DriveRoot(drive);
     if (path.root.empty()) return std::nullopt;
     if (!absolute) path.parts = Location.driveParts[size_t(drive - 'A')];
@@ -170,10 +173,29 @@ std::optional<LexicalPath> Resolve(std::string_view dosPath) {
   return path;
 }
 
+// True when the host path, with its symbolic links followed as far as it exists, lies in
+// the root directory: a link inside a drive's directory must not lead out of it.
+bool StaysInside(const std::string& root, const std::string& host) {
+  char real[PATH_MAX];
+  if (!realpath(root.c_str(), real)) return false;
+  const std::string base = real;
+  std::string probe = host;
+  while (!realpath(probe.c_str(), real)) {
+    const size_t slash = probe.rfind('/');
+    if (slash == std::string::npos || slash == 0) return false;
+    probe.resize(slash);
+  }
+  const std::string found = real;
+  return found == base || base == "/" ||
+         (found.size() > base.size() && found.compare(0, base.size(), base) == 0 && found[base.size()] == '/');
+}
+
 std::optional<std::string> ResolveHost(std::string_view dosPath) {
   auto path = Resolve(dosPath);
   if (!path) return std::nullopt;
-  return Join(path->root, MatchParts(path->root, path->parts, path->parts.size()));
+  std::string host = Join(path->root, MatchParts(path->root, path->parts, path->parts.size()));
+  if (path->onDrive && !StaysInside(path->root, host)) return std::nullopt;
+  return host;
 }
 
 bool ParentIsDirectory(const std::string& host) {
@@ -335,7 +357,8 @@ int TryChDir(std::string_view dosPath) {
   auto path = Resolve(dosPath);
   if (!path) return 3;
   auto matched = MatchParts(path->root, path->parts, path->parts.size());
-  if (!IsDirectory(Join(path->root, matched))) return 3;
+  const std::string host = Join(path->root, matched);
+  if (!IsDirectory(host) || (path->onDrive && !StaysInside(path->root, host))) return 3;
   // As on DOS, a path with a drive letter makes that drive the current one.
   if (path->drive) Location.drive = path->drive;
   if (Location.drive) {
@@ -357,7 +380,7 @@ int TryMkDir(std::string_view dosPath) {
   if (path->parts.empty()) return 5;  // the root always exists
   auto parent = MatchParts(path->root, path->parts, path->parts.size() - 1);
   std::string parentHost = Join(path->root, parent);
-  if (!IsDirectory(parentHost)) return 3;
+  if (!IsDirectory(parentHost) || (path->onDrive && !StaysInside(path->root, parentHost))) return 3;
   // A name that exists in any letter case counts as existing.
   std::string target = Join(parentHost, {MatchName(parentHost, path->parts.back())});
   struct stat st;

@@ -51,7 +51,8 @@ int TryErase(std::string_view name);
 
 // The host path of a DOS path, each name matched without regard to case: an exact match
 // wins, else the first case-insensitive match in sorted order, else the name as given.
-// Empty when the path's drive does not exist.
+// Empty when the path's drive does not exist, or when a symbolic link would take a path
+// on a drive out of that drive's directory.
 std::string HostPath(std::string_view dosPath);
 
 struct DriveSpace {

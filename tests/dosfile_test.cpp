@@ -462,6 +462,21 @@ TEST_F(DosFileTest, DotDotStopsAtTheDriveRoot) {
   EXPECT_EQ(HostPath("F"), Host("d/Sub/Deeper/F"));
 }
 
+TEST_F(DosFileTest, ALinkCannotLeadOutOfTheDrive) {
+  fs::create_directories(Host("d/inside"));
+  fs::create_directories(Host("outside"));
+  Put("outside/SECRET.TXT", "x");
+  Put("d/inside/OWN.TXT", "y");
+  fs::create_directory_symlink(Host("outside"), Host("d/out"));
+  fs::create_directory_symlink(Host("d/inside"), Host("d/in"));
+  EXPECT_EQ(HostPath("D:\\OUT\\SECRET.TXT"), "");
+  EXPECT_FALSE(IsOrdinaryFile("D:\\OUT\\SECRET.TXT"));
+  EXPECT_EQ(TryMkDir("D:\\OUT\\NEW"), 3);
+  EXPECT_FALSE(fs::exists(Host("outside/NEW")));
+  EXPECT_EQ(TryChDir("D:\\OUT"), 3);
+  EXPECT_TRUE(IsOrdinaryFile("D:\\IN\\OWN.TXT"));  // a link that stays inside is fine
+}
+
 TEST_F(DosFileTest, TheStartLocationIsTheWorkingDirectory) {
   fs::create_directories(Host("start/data"));
   EXPECT_EQ(CurrentDrive(), 0);
