@@ -145,6 +145,8 @@ class SdlBackend final : public Backend {
   InputRecorder recorder_;
   uint64_t frameUs_ = 16667;
   uint64_t lastPresentUs_ = 0;
+  uint64_t lastPumpUs_ = 0;
+  static constexpr uint64_t kPumpIntervalUs = 4000;
   bool wasGraphics_ = false;   // the texture holds a converted picture
   bool pointerDrawn_ = false;  // the pointer is drawn into the texture at pointerDrawnY_
   int pointerDrawnY_ = 0;
@@ -286,8 +288,16 @@ void SdlBackend::OnText(Host& host, const char* utf8) {
 }
 
 void SdlBackend::Pump(Host& host) {
+  // Reading the window system's connection costs a few system calls and polls come every
+  // millisecond, so it is read at most every few milliseconds (no one can feel that, and a
+  // waiting game stays near zero CPU); what is already queued is taken at every call.
+  const uint64_t pumpNow = Clock();
+  if (pumpNow - lastPumpUs_ >= kPumpIntervalUs) {
+    SDL_PumpEvents();
+    lastPumpUs_ = pumpNow;
+  }
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (event.type) {
       case SDL_QUIT:
         throw ProgramEnd{0};
