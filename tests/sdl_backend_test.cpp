@@ -13,7 +13,7 @@
 #include "platform/host.h"
 #include "platform/script.h"
 #include "platform/sdl/console_font.h"
-#include "platform/sdl/input_recorder.h"
+#include "platform/input_recorder.h"
 #include "platform/sdl/picture.h"
 #include "platform/sdl/tone_synth.h"
 #include "tests/support/headless.h"

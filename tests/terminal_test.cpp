@@ -182,7 +182,8 @@ using Clock = std::chrono::steady_clock;
 
 class PtyRun {
  public:
-  PtyRun(int columns, int rows, const std::string& folder, const char* colourTerm = nullptr) {
+  PtyRun(int columns, int rows, const std::string& folder, const char* colourTerm = nullptr,
+         const std::vector<std::string>& args = {}) {
     winsize size{};
     size.ws_col = uint16_t(columns);
     size.ws_row = uint16_t(rows);
@@ -208,7 +209,10 @@ class PtyRun {
       }
       if (chdir(folder.c_str()) != 0) _exit(126);
       std::string program = std::string(MORVANE_BIN_DIR) + "/install";
-      execl(program.c_str(), "install", static_cast<char*>(nullptr));
+      std::vector<char*> argv = {const_cast<char*>("install")};
+      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(program.c_str(), argv.data());
       _exit(127);
     }
     close(errPipe[1]);
@@ -336,6 +340,27 @@ TEST_F(TerminalInstall, WholeRunDrawsOnTheAlternateScreenAndReportsAfterIt) {
   EXPECT_EQ(out.find(kLeave), leave) << "the screen is left once";
   EXPECT_NE(out.find("Start it with: cd ", leave), std::string::npos);
   EXPECT_TRUE(run.ModesAsBefore());
+}
+
+TEST_F(TerminalInstall, RecordedKeysReplayHeadless) {
+  const std::string script = dist_.File("recorded.txt");
+  {
+    PtyRun run(100, 30, dist_.path(), nullptr, {"--record", script});
+    ASSERT_TRUE(run.WaitFor("probihat"));
+    run.Type("x\r");
+    ASSERT_TRUE(run.WaitFor("instalaci ?"));
+    run.Type("a\r");
+    ASSERT_TRUE(run.WaitFor("adresare"));
+    run.Type("REC\r");
+    const int status = run.Finish();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.Err();
+  }
+  const auto installed = std::filesystem::path(drive_.path()) / "REC";
+  ASSERT_TRUE(std::filesystem::exists(installed / "INTRO.PTX"));
+  std::filesystem::remove_all(installed);
+  auto replay = testing_support::RunBuiltProgram("install", {"--headless", "--input", script}, dist_.path());
+  EXPECT_EQ(replay.exitCode, 0) << replay.err;
+  EXPECT_TRUE(std::filesystem::exists(installed / "INTRO.PTX"));
 }
 
 TEST_F(TerminalInstall, TrueColourTerminalGetsTheRegisterColours) {

@@ -20,7 +20,7 @@
 #include "platform/host.h"
 #include "platform/png.h"
 #include "platform/sdl/console_font.h"
-#include "platform/sdl/input_recorder.h"
+#include "platform/input_recorder.h"
 #include "platform/sdl/picture.h"
 #include "platform/sdl/speaker.h"
 

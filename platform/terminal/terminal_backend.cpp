@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "platform/host.h"
+#include "platform/input_recorder.h"
 #include "platform/terminal/terminal_draw.h"
 #include "platform/terminal/terminal_keys.h"
 
@@ -198,7 +199,13 @@ class TerminalBackend final : public Backend {
   explicit TerminalBackend(bool trueColour)
       : trueColour_(trueColour), start_(std::chrono::steady_clock::now()) {}
 
+  // --record: the keys typed are written as an input script.
+  bool Record(const std::string& path, std::string& error) {
+    return recorder_.Open(path, "install", NowUs(), error);
+  }
+
   ~TerminalBackend() override {
+    if (recorder_.IsOpen()) recorder_.Finish(kScreenWidth / 2, kScreenHeight / 2, NowUs());
     if (!Session.taken && Session.tty < 0) return;
     std::fflush(stdout);
     std::fflush(stderr);
@@ -273,7 +280,10 @@ class TerminalBackend final : public Backend {
     ReadInput();
     DecodeInput();
     if (host.ScriptRunning()) keys_.clear();  // the script feeds the program until it is used up
-    while (!keys_.empty() && host.PushKey(keys_.front())) keys_.pop_front();
+    while (!keys_.empty() && host.PushKey(keys_.front())) {
+      recorder_.Key(keys_.front(), NowUs());
+      keys_.pop_front();
+    }
   }
 
   void Present(Host& host) override {
@@ -316,6 +326,7 @@ class TerminalBackend final : public Backend {
   }
 
   bool trueColour_;
+  InputRecorder recorder_;
   std::chrono::steady_clock::time_point start_;
   terminal::ShownScreen shown_;
   std::string out_;                   // the escape sequences of one present
@@ -332,7 +343,7 @@ bool SupportsTrueColour() {
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateTerminalBackend(const HostOptions&, std::string& error) {
+std::unique_ptr<Backend> CreateTerminalBackend(const HostOptions& options, std::string& error) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     error = "stdin and stdout must be a terminal (use --headless to run without one)";
     return nullptr;
@@ -351,6 +362,7 @@ std::unique_ptr<Backend> CreateTerminalBackend(const HostOptions&, std::string& 
     return nullptr;
   }
   auto backend = std::make_unique<TerminalBackend>(SupportsTrueColour());
+  if (!options.record.empty() && !backend->Record(options.record, error)) return nullptr;
   if (!backend->Take(error)) return nullptr;
   return backend;
 }

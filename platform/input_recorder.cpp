@@ -1,6 +1,6 @@
 // Writing the user's input as an input script, one flushed line at a time, so that a
 // window closed in the middle keeps everything up to that moment.
-#include "platform/sdl/input_recorder.h"
+#include "platform/input_recorder.h"
 
 #include "platform/codepage.h"
 
