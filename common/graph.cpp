@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "common/font.h"
@@ -292,14 +293,20 @@ void getimage(int x1, int y1, int x2, int y2, void* image) {
   p[0] = p[1] = 0;  // the two bytes that round the size up
 }
 
-void putimage(int x, int y, const void* image, int mode) {
+void putimage(int x, int y, const void* image, int mode) { putimage(x, y, image, mode, SIZE_MAX); }
+
+void putimage(int x, int y, const void* image, int mode, size_t imageBytes) {
+  if (imageBytes < 4) return;
   const uint8_t* in = static_cast<const uint8_t*>(image);
   const int width = ReadWord(in) + 1, height = ReadWord(in + 2) + 1;
   // Drawn down to the bottom row; not drawn at all when it would pass the right edge or
   // starts left of or above the screen.
   if (x < 0 || y < 0 || x + width > kWidth || y >= kHeight) return;
-  const int rows = std::min(height, kHeight - y);
   const int rowBytes = (width + 7) / 8;
+  // No more rows than the buffer holds (the rounding bytes at the end are never read).
+  const size_t rowsHeld = (imageBytes - 4) / (4 * size_t(rowBytes));
+  const int rows = int(std::min<size_t>(size_t(std::min(height, kHeight - y)), rowsHeld));
+  if (rows == 0) return;
   const int fullGroups = width / 8, rest = width % 8;
   const uint8_t* src = in + 4;
   uint8_t* screen = Screen();

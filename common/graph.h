@@ -4,6 +4,7 @@
 // written against; the current colour, fill and text settings live in GraphState.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -80,5 +81,8 @@ int textheight(std::string_view text);
 unsigned imagesize(int x1, int y1, int x2, int y2);
 void getimage(int x1, int y1, int x2, int y2, void* image);
 void putimage(int x, int y, const void* image, int mode);
+// The same for a picture from a file, imageBytes long: a header that claims more rows
+// than the bytes hold is drawn cut to the rows they hold, and nothing is read past them.
+void putimage(int x, int y, const void* image, int mode, size_t imageBytes);
 
 }  // namespace graph

@@ -273,7 +273,8 @@ void Host::WriteLine(std::string_view kamenicky) {
 void Host::Sound(uint32_t hz) {
   uint64_t now = backend_->NowUs();
   toneHz_ = hz;
-  if (toneLog_.size() < (1u << 20)) toneLog_.push_back({now, hz});
+  // The tone log is for tests of the virtual machine; a window session keeps none.
+  if (backend_->VirtualClock() && toneLog_.size() < (1u << 20)) toneLog_.push_back({now, hz});
   backend_->Tone(hz, now);
 }
 

@@ -156,7 +156,7 @@ class Host {
   // ---- speaker ----
   void Sound(uint32_t hz);
   void NoSound();
-  const std::vector<ToneChange>& ToneLog() const { return toneLog_; }
+  const std::vector<ToneChange>& ToneLog() const { return toneLog_; }  // headless runs only
 
   // ---- system ----
   void Randomize();                  // seeds from the time of day, or from --seed

@@ -2,62 +2,9 @@
 // window closed in the middle keeps everything up to that moment.
 #include "platform/input_recorder.h"
 
-#include "platform/codepage.h"
+#include "platform/script.h"
 
 namespace platform {
-
-std::string ScriptKeyName(KeyPress key) {
-  if (key.code == 0) {
-    switch (key.scan) {
-      case keys::kUp:
-        return "up";
-      case keys::kDown:
-        return "down";
-      case keys::kLeft:
-        return "left";
-      case keys::kRight:
-        return "right";
-      case keys::kHome:
-        return "home";
-      case keys::kEnd:
-        return "end";
-      case keys::kPgUp:
-        return "pgup";
-      case keys::kPgDn:
-        return "pgdn";
-      case keys::kIns:
-        return "ins";
-      case keys::kDel:
-        return "del";
-      case keys::kF11:
-        return "f11";
-      case keys::kF12:
-        return "f12";
-      default:
-        if (key.scan >= keys::kF1 && key.scan <= keys::kF10)
-          return "f" + std::to_string(key.scan - keys::kF1 + 1);
-        return "";
-    }
-  }
-  switch (key.code) {
-    case keys::kSpace:
-      return "space";
-    case keys::kEnter:
-      return "enter";
-    case keys::kEscape:
-      return "esc";
-    case keys::kBackspace:
-      return "backspace";
-    case keys::kTab:
-      return "tab";
-    default:
-      break;
-  }
-  if (key.code < 33 || key.code == 127) return "";
-  std::string name;
-  AppendUtf8(name, KamenickyToUnicode(key.code));
-  return name;
-}
 
 InputRecorder::~InputRecorder() {
   if (file_) std::fclose(file_);

@@ -10,9 +10,6 @@
 
 namespace platform {
 
-// The script name of a key ("enter", "f5", "ř"), or "" when a script cannot name it.
-std::string ScriptKeyName(KeyPress key);
-
 class InputRecorder {
  public:
   InputRecorder() = default;

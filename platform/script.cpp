@@ -146,6 +146,19 @@ std::optional<KeyPress> KeyByName(const std::string& name) {
   return KeyPress{uint8_t(code), 0};
 }
 
+std::string ScriptKeyName(KeyPress key) {
+  for (const auto& [name, named] : NamedKeys())
+    if (named.code == key.code && (key.code != 0 || named.scan == key.scan)) return name;
+  if (key.code == 0) {
+    if (key.scan >= keys::kF1 && key.scan <= keys::kF10) return "f" + std::to_string(key.scan - keys::kF1 + 1);
+    return "";
+  }
+  if (key.code < 33 || key.code == 127) return "";
+  std::string name;
+  AppendUtf8(name, KamenickyToUnicode(key.code));
+  return name;
+}
+
 std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, ScriptError& error) {
   std::vector<ScriptCommand> commands;
   std::istringstream in(text);

@@ -32,6 +32,8 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, S
 
 // One key name of a `key` command (space, enter, f5, a single character...).
 std::optional<KeyPress> KeyByName(const std::string& name);
+// The other way: the name a script gives a key, or "" when a script cannot name it.
+std::string ScriptKeyName(KeyPress key);
 
 class Script {
  public:

@@ -7,13 +7,9 @@
 
 namespace screens {
 
-// The largest record drawn this way: the logo.
-constexpr size_t kMaxRecordImage = 6534;
-
-// putimage in copy mode of a picture record of recordSize bytes (at most kMaxRecordImage).
-// A header that claims more rows than the record holds is drawn cut to the rows it holds;
-// one whose rows are too wide for even one row draws nothing. A whole record draws exactly as
-// putimage draws them.
+// putimage in copy mode of a picture record of recordSize bytes. A header that claims more
+// rows than the record holds is drawn cut to the rows it holds; one whose rows are too
+// wide for even one row draws nothing. A whole record draws exactly as putimage draws it.
 void PutRecordImage(int x, int y, const uint8_t* record, size_t recordSize);
 
 }  // namespace screens

@@ -123,12 +123,8 @@ void ShowTitleSequence() {
   PauseThenReadKey();
 }
 
-void PutHeldPicture(int x, int y, uint8_t* picture, size_t held) {
-  const int rows = world::SafeImageRows(picture, held);
-  if (rows == 0) return;
-  picture[2] = uint8_t(rows - 1);
-  picture[3] = uint8_t((rows - 1) >> 8);
-  graph::putimage(x, y, picture, graph::kCopyPut);
+void PutHeldPicture(int x, int y, const uint8_t* picture, size_t held) {
+  graph::putimage(x, y, picture, graph::kCopyPut, held);
 }
 
 }  // namespace screens

@@ -29,22 +29,10 @@ void ReadRecordsBlock(std::string_view fileName, std::array<Table, N>& tables) {
   file.Close();
 }
 
-// putimage of a location picture record. A header that claims more rows than the record
-// holds is drawn cut to the rows the record holds, through a copy with its height
-// patched; one whose rows are so wide that not one fits draws nothing. A picture too wide
-// for the screen is left to putimage, which draws nothing.
+// putimage of a location picture record, never reading past it (a damaged header that
+// claims more rows is drawn cut to the rows the record holds).
 void DrawLocationPicture(const uint8_t* picture) {
-  const int rows = SafeImageRows(picture, kLocationPictureSize);
-  if (rows == 0) return;
-  if (rows == PackedImageSize(picture).height) {
-    graph::putimage(kPictureX, kPictureY, picture, graph::kCopyPut);
-    return;
-  }
-  std::array<uint8_t, kLocationPictureSize> copy;
-  std::memcpy(copy.data(), picture, copy.size());
-  copy[2] = uint8_t(rows - 1);
-  copy[3] = uint8_t((rows - 1) >> 8);
-  graph::putimage(kPictureX, kPictureY, copy.data(), graph::kCopyPut);
+  graph::putimage(kPictureX, kPictureY, picture, graph::kCopyPut, kLocationPictureSize);
 }
 
 }  // namespace
