@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "common/graph.h"
+#include "common/packed_image.h"
 #include "engine/screens/play_screen.h"
 #include "engine/world/formats.h"
 #include "engine/world/game_data.h"
 #include "engine/world/world.h"
 #include "platform/codepage.h"
-#include "platform/host.h"
+#include "platform/headless/headless_backend.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ std::array<uint8_t, N> Picture(int width, int height) {
   std::vector<uint8_t> pixels(size_t(width * height));
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) pixels[size_t(y * width + x)] = uint8_t((x ^ y) & 15);
-  const auto packed = world::PackImage(width, height, pixels, N);
+  const auto packed = graph::PackImage(width, height, pixels, N);
   std::array<uint8_t, N> record{};
   std::copy(packed.begin(), packed.end(), record.begin());
   return record;
@@ -30,7 +31,7 @@ std::array<uint8_t, N> Picture(int width, int height) {
 // A full board: every icon present, both slot rows full, the whole map visited with
 // mixed exits, two-line names, and the hero's picture already in the buffer.
 void SetUpPlayScreen() {
-  static platform::Host host(platform::CreateHeadlessBackend(), platform::HostOptions{});
+  static platform::Machine host(platform::CreateHeadlessBackend(), platform::HostOptions{});
   static bool ready = [] {
     platform::SetTheHost(&host);
     int driver = 0, mode = 0;

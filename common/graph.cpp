@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "common/font.h"
+#include "common/packed_image.h"
 #include "platform/host.h"
 
 namespace graph {
@@ -101,8 +102,6 @@ struct PlaneTable {
 };
 const PlaneTable kPlanes;
 static_assert(std::endian::native == std::endian::little, "images decode eight pixels as one word");
-
-uint16_t ReadWord(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 }  // namespace
 
@@ -262,60 +261,53 @@ void outtextxy(int x, int y, std::string_view text) {
 // ---- packed images ----
 
 unsigned imagesize(int x1, int y1, int x2, int y2) {
-  unsigned width = unsigned(std::abs(x2 - x1) + 1);
-  unsigned height = unsigned(std::abs(y2 - y1) + 1);
-  return 6 + 4 * ((width + 7) / 8) * height;
+  return unsigned(PackedImageBytes(std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1));
 }
 
 void getimage(int x1, int y1, int x2, int y2, void* image) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   const int width = x2 - x1 + 1, height = y2 - y1 + 1;
-  const int rowBytes = (width + 7) / 8;
   uint8_t* out = static_cast<uint8_t*>(image);
-  out[0] = uint8_t(width - 1);
-  out[1] = uint8_t((width - 1) >> 8);
-  out[2] = uint8_t(height - 1);
-  out[3] = uint8_t((height - 1) >> 8);
-  uint8_t* p = out + 4;
+  WritePackedImageSize(out, width, height);
+  const size_t rowBytes = PackedRowBytes(width);
   for (int y = y1; y <= y2; ++y) {
     for (int plane = 3; plane >= 0; --plane) {
-      for (int b = 0; b < rowBytes; ++b) {
+      uint8_t* p = PlaneRow(out, width, y - y1, plane);
+      for (size_t b = 0; b < rowBytes; ++b) {
         uint8_t bits = 0;
         for (int i = 0; i < 8; ++i) {
-          int x = x1 + b * 8 + i;
-          if (x <= x2 && (getpixel(x, y) >> plane) & 1) bits |= uint8_t(0x80 >> i);
+          const int x = x1 + int(b) * 8 + i;
+          if (x <= x2 && (getpixel(x, y) >> plane) & 1) bits |= PixelBit(i);
         }
-        *p++ = bits;
+        p[b] = bits;
       }
     }
   }
-  p[0] = p[1] = 0;  // the two bytes that round the size up
+  uint8_t* end = out + PackedImageBytes(width, height) - kPackedTrailerBytes;
+  end[0] = end[1] = 0;  // the two bytes that round the size up
 }
 
 void putimage(int x, int y, const void* image, int mode) { putimage(x, y, image, mode, SIZE_MAX); }
 
 void putimage(int x, int y, const void* image, int mode, size_t imageBytes) {
-  if (imageBytes < 4) return;
+  if (imageBytes < kPackedHeaderBytes) return;
   const uint8_t* in = static_cast<const uint8_t*>(image);
-  const int width = ReadWord(in) + 1, height = ReadWord(in + 2) + 1;
+  const auto [width, height] = PackedImageSize(in);
   // Drawn down to the bottom row; not drawn at all when it would pass the right edge or
   // starts left of or above the screen.
   if (x < 0 || y < 0 || x + width > kWidth || y >= kHeight) return;
-  const int rowBytes = (width + 7) / 8;
-  // No more rows than the buffer holds (the rounding bytes at the end are never read).
-  const size_t rowsHeld = (imageBytes - 4) / (4 * size_t(rowBytes));
-  const int rows = int(std::min<size_t>(size_t(std::min(height, kHeight - y)), rowsHeld));
+  // No more rows than the buffer holds.
+  const int rows = std::min(height, std::min(kHeight - y, SafeImageRows(in, imageBytes)));
   if (rows == 0) return;
   const int fullGroups = width / 8, rest = width % 8;
-  const uint8_t* src = in + 4;
   uint8_t* screen = Screen();
-  for (int r = 0; r < rows; ++r, src += 4 * rowBytes) {
+  for (int r = 0; r < rows; ++r) {
     uint8_t* dst = screen + (y + r) * kWidth + x;
-    const uint8_t* p3 = src;
-    const uint8_t* p2 = src + rowBytes;
-    const uint8_t* p1 = src + 2 * rowBytes;
-    const uint8_t* p0 = src + 3 * rowBytes;
+    const uint8_t* p3 = PlaneRow(in, width, r, 3);
+    const uint8_t* p2 = PlaneRow(in, width, r, 2);
+    const uint8_t* p1 = PlaneRow(in, width, r, 1);
+    const uint8_t* p0 = PlaneRow(in, width, r, 0);
     for (int g = 0; g <= fullGroups; ++g) {
       int count = g < fullGroups ? 8 : rest;
       if (count == 0) break;

@@ -74,10 +74,7 @@ void outtextxy(int x, int y, std::string_view text);   // Kamenický bytes
 int textwidth(std::string_view text);
 int textheight(std::string_view text);
 
-// ---- packed images ----
-// Layout: width - 1 and height - 1 as 16-bit little-endian words, then for every row
-// from the top four plane rows of ceil(width / 8) bytes (colour bits 3, 2, 1, 0), the
-// leftmost pixel in the most significant bit.
+// ---- packed images (the layout: common/packed_image.h) ----
 unsigned imagesize(int x1, int y1, int x2, int y2);
 void getimage(int x1, int y1, int x2, int y2, void* image);
 void putimage(int x, int y, const void* image, int mode);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/graph.h"
+#include "common/packed_image.h"
 #include "engine/world/scramble.h"
 #include "platform/codepage.h"
 #include "platform/program.h"
@@ -93,7 +94,7 @@ TEST(LoadGameData, FillsEveryTableOfTheFixture) {
   EXPECT_EQ(std::string(Data.MenuIcons[5].begin(), Data.MenuIcons[5].end()), menu.substr(5 * kIconImageSize));
   EXPECT_EQ(std::string(Data.VerbIcons[9].begin(), Data.VerbIcons[9].end()), verbs.substr(9 * kIconImageSize));
   EXPECT_EQ(std::string(Data.CrossPictures[8].begin(), Data.CrossPictures[8].end()), cross.substr(8 * kCrossPictureSize));
-  EXPECT_EQ(PackedImageSize(Data.CrossPictures[0].data()).width, 30);
+  EXPECT_EQ(graph::PackedImageSize(Data.CrossPictures[0].data()).width, 30);
 }
 
 TEST(LoadGameData, ReadsOnlyTheFirstLinesOfLongFiles) {
@@ -364,7 +365,7 @@ TEST_F(LocationPictureTest, HeadersLargerThanTheRecordDrawOnlyWhatItHolds) {
       // Shown again from the buffer: the held copy was not changed by the cut.
       ShowLocationPicture();
       EXPECT_EQ(Px(0, c.rows), kBackground) << c.widthMinus1 << "x" << c.heightMinus1;
-      EXPECT_EQ(PackedImageSize(Data.LocationPicture->data() + 1).height, c.heightMinus1 + 1);
+      EXPECT_EQ(graph::PackedImageSize(Data.LocationPicture->data() + 1).height, c.heightMinus1 + 1);
     });
     EXPECT_EQ(run.code, 0);
   }

@@ -12,6 +12,7 @@
 
 #include "common/devices.h"
 #include "common/graph.h"
+#include "common/packed_image.h"
 #include "engine/action/action.h"
 #include "engine/core/flow.h"
 #include "engine/screens/play_screen.h"
@@ -35,7 +36,7 @@ constexpr int kPictureColour = 12;                 // the location picture
 template <size_t N>
 std::array<uint8_t, N> SolidPicture(int width, int height, int colour) {
   const std::vector<uint8_t> pixels(size_t(width * height), uint8_t(colour));
-  const auto packed = world::PackImage(width, height, pixels, N);
+  const auto packed = graph::PackImage(width, height, pixels, N);
   std::array<uint8_t, N> record{};
   std::copy(packed.begin(), packed.end(), record.begin());
   return record;
@@ -663,7 +664,7 @@ int WithLogo(const std::string* bytes, const std::function<void(Host&, testing_s
 }
 
 std::string LogoFile(int colour) {
-  const auto packed = world::PackImage(128, 102, std::vector<uint8_t>(128 * 102, uint8_t(colour)), 6534);
+  const auto packed = graph::PackImage(128, 102, std::vector<uint8_t>(128 * 102, uint8_t(colour)), 6534);
   return {packed.begin(), packed.end()};
 }
 

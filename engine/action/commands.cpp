@@ -5,8 +5,9 @@
 #include "common/devices.h"
 #include "common/graph.h"
 #include "engine/action/action.h"
-#include "engine/core/constants.h"
+#include "engine/world/constants.h"
 #include "engine/core/flow.h"
+#include "engine/layout.h"
 #include "engine/screens/play_screen.h"
 #include "engine/world/game_data.h"
 #include "platform/host.h"
@@ -46,7 +47,7 @@ void PickVerb(int c) {
     screens::DrawVerbIcon(1);
     devices::ChirpCue();
     graph::settextjustify(graph::kCenterText, graph::kCenterText);
-    DrawShadowedText(321, 380, kWalkLabel, 14);
+    DrawShadowedText(layout::kCommandLineAt.x, layout::kCommandLineAt.y, kWalkLabel, 14);
     WalkWithVerb();
     screens::ClearMessageBox();
     core::Flow.WalkKeyConsumed = true;
@@ -102,7 +103,7 @@ void DrawCommandLine() {
   graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
   if (graph::textwidth(Selection.CommandLine) > 400) graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 5);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
-  DrawShadowedText(321, 380, Selection.CommandLine, 14);
+  DrawShadowedText(layout::kCommandLineAt.x, layout::kCommandLineAt.y, Selection.CommandLine, 14);
   if (Selection.FirstObject > 0 || Selection.SelectedVerb > 1) devices::ChirpCue();
 }
 

@@ -5,6 +5,7 @@
 #include "common/devices.h"
 #include "engine/action/action.h"
 #include "engine/core/flow.h"
+#include "engine/layout.h"
 #include "engine/screens/play_screen.h"
 #include "platform/host.h"
 
@@ -15,16 +16,6 @@ ExitFlagsState ExitFlags;
 namespace {
 
 using world::Place;
-
-// Exclusive bounds of a click region.
-struct Region {
-  int x1, x2, y1, y2;
-  bool Holds(int x, int y) const { return x > x1 && x < x2 && y > y1 && y < y2; }
-};
-constexpr Region kNorthArm{305, 329, 5, 39};
-constexpr Region kEastArm{329, 364, 39, 63};
-constexpr Region kSouthArm{305, 329, 63, 97};
-constexpr Region kWestArm{271, 305, 39, 63};
 
 uint8_t ExitBits(Place p) { return world::World.Cell(p).exits % 64; }
 
@@ -71,10 +62,11 @@ void WalkWithVerb() {
     core::Flow.KeyCode = host.ReadKey();
     if (core::Flow.KeyCode == platform::keys::kEscape) {
       // Escape leaves the walk without a step (a place without open exits would otherwise
-      // keep the walk waiting for ever); the cursor stays on the walk verb.
+      // keep the walk waiting for ever); the cursor stays on the walk verb. The object
+      // picked before the walk is dropped with it, so its row is drawn unpressed too.
       core::Flow.KeyCode = 0;
       screens::Screen.FrameMode = screens::kFrameRaised;
-      screens::DrawBoardRow(1);
+      for (int row = 1; row <= layout::kBoardRows; ++row) screens::DrawBoardRow(row);
       core::Flow.CursorColumn = 1;
       core::Flow.CursorRow = 1;
       return;
@@ -98,13 +90,13 @@ void WalkWithVerb() {
 
 void StepByCross(int mx, int my) {
   bool moved = false;
-  if (kNorthArm.Holds(mx, my) && ExitFlags.North) {
+  if (layout::kNorthArm.Holds(mx, my) && ExitFlags.North) {
     moved = StepTo(0, -1);
-  } else if (kEastArm.Holds(mx, my) && ExitFlags.East) {
+  } else if (layout::kEastArm.Holds(mx, my) && ExitFlags.East) {
     moved = StepTo(1, 0);
-  } else if (kSouthArm.Holds(mx, my) && ExitFlags.South) {
+  } else if (layout::kSouthArm.Holds(mx, my) && ExitFlags.South) {
     moved = StepTo(0, 1);
-  } else if (kWestArm.Holds(mx, my) && ExitFlags.West) {
+  } else if (layout::kWestArm.Holds(mx, my) && ExitFlags.West) {
     moved = StepTo(-1, 0);
   }
   if (moved) AfterMove();
@@ -112,7 +104,7 @@ void StepByCross(int mx, int my) {
 
 void TravelByMap(int mx, int my) {
   devices::MouseWaitRelease();
-  const Place target{uint8_t(unsigned(mx - 467) / 9), uint8_t(unsigned(my + 4) / 9)};
+  const Place target{uint8_t(layout::MinimapColumnAt(mx)), uint8_t(layout::MinimapRowAt(my))};
   if (!world::IsValidPlace(target) || !world::IsVisited(target)) return;
   if (!CanReach(target)) return;
   world::World.Hero = target;

@@ -3,6 +3,7 @@
 #include "common/devices.h"
 #include "engine/action/action.h"
 #include "engine/core/flow.h"
+#include "engine/layout.h"
 #include "engine/screens/play_screen.h"
 #include "platform/host.h"
 
@@ -10,31 +11,11 @@ namespace core {
 
 FlowState Flow;
 
-namespace {
-
-// Exclusive bounds: the inside of the cell boxes, without outlines and gaps.
-bool InBand(int value, int start, int index) {
-  const int low = start + 50 * (index - 1);
-  return value > low && value < low + 46;
-}
-
-bool InRegion(int x, int y, int x1, int x2, int y1, int y2) { return x > x1 && x < x2 && y > y1 && y < y2; }
-
-}  // namespace
-
 void ReadPointer() { Flow.Pointer = devices::MouseStatus(); }
 
-uint8_t BoardColumnAt() {
-  for (int c = 1; c <= 10; ++c)
-    if (InBand(Flow.Pointer.x, 70, c)) return uint8_t(c);
-  return 0;
-}
+uint8_t BoardColumnAt() { return uint8_t(layout::BoardColumnAt(Flow.Pointer.x)); }
 
-uint8_t BoardRowAt() {
-  for (int r = 1; r <= 6; ++r)
-    if (InBand(Flow.Pointer.y, 100, r)) return uint8_t(r);
-  return 0;
-}
+uint8_t BoardRowAt() { return uint8_t(layout::BoardRowAt(Flow.Pointer.y)); }
 
 void PlayWait() {
   auto& host = platform::TheHost();
@@ -44,7 +25,7 @@ void PlayWait() {
     if (Flow.Pointer.buttons & platform::kLeftButton) {
       const int row = BoardRowAt(), column = BoardColumnAt();
       const int x = Flow.Pointer.x, y = Flow.Pointer.y;
-      if (row >= 1 && row <= 3 && column >= 1) {
+      if (row >= 1 && row <= layout::kBoardRows && column >= 1) {
         Flow.CursorColumn = column;
         Flow.CursorRow = row;
         action::Selection.SavedCursorColumn = column;
@@ -55,8 +36,8 @@ void PlayWait() {
           clickConfirmed = true;
         }
       }
-      if (InRegion(x, y, 271, 363, 5, 97)) action::StepByCross(x, y);
-      if (InRegion(x, y, 475, 566, 4, 95)) action::TravelByMap(x, y);
+      if (layout::kCrossRegion.Holds(x, y)) action::StepByCross(x, y);
+      if (layout::kMinimapRegion.Holds(x, y)) action::TravelByMap(x, y);
     }
     screens::PulseCursor(Flow.CursorColumn, Flow.CursorRow);
     if (host.KeyPressed() || clickConfirmed || (Flow.Pointer.buttons & platform::kRightButton) ||
@@ -73,10 +54,10 @@ void MoveCursor(uint8_t secondCode) {
     case platform::keys::kRight: ++Flow.CursorColumn; break;
     default: break;
   }
-  if (Flow.CursorRow < 1) Flow.CursorRow = 3;
-  if (Flow.CursorRow > 3) Flow.CursorRow = 1;
-  if (Flow.CursorColumn < 1) Flow.CursorColumn = 10;
-  if (Flow.CursorColumn > 10) Flow.CursorColumn = 1;
+  if (Flow.CursorRow < 1) Flow.CursorRow = layout::kBoardRows;
+  if (Flow.CursorRow > layout::kBoardRows) Flow.CursorRow = 1;
+  if (Flow.CursorColumn < 1) Flow.CursorColumn = layout::kBoardColumns;
+  if (Flow.CursorColumn > layout::kBoardColumns) Flow.CursorColumn = 1;
 }
 
 void WaitKeyOrClick() {

@@ -4,10 +4,11 @@
 #include "common/graph.h"
 #include "engine/action/action.h"
 #include "engine/core/flow.h"
+#include "engine/layout.h"
 #include "engine/screens/play_screen.h"
-#include "engine/screens/record_image.h"
 #include "engine/screens/sequences.h"
 #include "engine/stories/stories.h"
+#include "engine/world/constants.h"
 #include "engine/world/game_data.h"
 #include "platform/host.h"
 #include "platform/program.h"
@@ -85,11 +86,14 @@ void OuterLoop() {
 void DrawMenuScreen() {
   BuildScreenBackground();
   screens::Screen.FrameMode = screens::kFrameRaised;
-  for (int i = 1; i <= 6; ++i) {
-    screens::SetCellOrigin(i + 2, 3);
+  for (int i = 1; i <= world::kMenuIconCount; ++i) {
+    const int column = layout::kMenuFirstColumn + i - 1;
+    screens::SetCellOrigin(column, layout::kMenuRow);
     screens::DrawCellFrame();
     const auto& icon = world::Data.MenuIcons[i - 1];
-    screens::PutRecordImage(50 * i + 123, 203, icon.data(), icon.size());
+    const layout::CellOrigin origin = layout::BoardCellOrigin(column, layout::kMenuRow);
+    graph::putimage(origin.x + layout::kIconLeft, origin.y + layout::kIconTop, icon.data(), graph::kCopyPut,
+                    icon.size());
   }
 }
 
@@ -101,7 +105,7 @@ void DrawMenuLabel() {
   graph::setcolor(9);
   graph::outtextxy(320, 350, kMenuLabels[Flow.CursorColumn - 3]);
   devices::MouseShow();
-  screens::FlashCursor(Flow.CursorColumn, 3);
+  screens::FlashCursor(Flow.CursorColumn, layout::kMenuRow);
 }
 
 // Waits for a key or a left click on one of the menu's icons; the cursor pulses after
@@ -114,13 +118,13 @@ void WaitMenuInput() {
   }
   for (;;) {
     ReadPointer();
-    const bool clicked = (Flow.Pointer.buttons & platform::kLeftButton) && BoardRowAt() == 3 &&
-                         BoardColumnAt() >= 3 && BoardColumnAt() <= 8;
+    const bool clicked = (Flow.Pointer.buttons & platform::kLeftButton) && BoardRowAt() == layout::kMenuRow &&
+                         BoardColumnAt() >= layout::kMenuFirstColumn && BoardColumnAt() <= layout::kMenuLastColumn;
     if (clicked) {
       Flow.CursorColumn = BoardColumnAt();
       Flow.KeyCode = platform::keys::kSpace;
     }
-    screens::PulseCursor(Flow.CursorColumn, 3);
+    screens::PulseCursor(Flow.CursorColumn, layout::kMenuRow);
     if (clicked) return;
     if (host.KeyPressed()) {
       Flow.KeyCode = host.ReadKey();
@@ -138,8 +142,8 @@ void ChooseMenuItem() {
       const uint8_t code = host.ReadKey();
       if (code == platform::keys::kLeft) --Flow.CursorColumn;
       if (code == platform::keys::kRight) ++Flow.CursorColumn;
-      if (Flow.CursorColumn == 2) Flow.CursorColumn = 8;
-      if (Flow.CursorColumn == 9) Flow.CursorColumn = 3;
+      if (Flow.CursorColumn == layout::kMenuFirstColumn - 1) Flow.CursorColumn = layout::kMenuLastColumn;
+      if (Flow.CursorColumn == layout::kMenuLastColumn + 1) Flow.CursorColumn = layout::kMenuFirstColumn;
     }
   } while (Flow.KeyCode != platform::keys::kSpace);
 }
@@ -190,13 +194,14 @@ void EnterPlayScreen() {
   screens::DrawCompassPanel();
   graph::setcolor(9);
   graph::setfillstyle(graph::kSolidFill, 1);
-  graph::bar3d(220, 250, 416, 346, 0, 1);
+  const layout::Box& frame = layout::kPictureFrame;
+  graph::bar3d(frame.left, frame.top, frame.right, frame.bottom, 0, 1);
   screens::RedrawPlace();
   screens::ClearMessageBox();
   action::Selection.SelectedVerb = 0;
   action::Selection.FirstObject = 0;
   Flow.StopWaiting = false;
-  world::SetMessageLine(21, "Na n\xA0hrobku je n\xA0pis '" + stories::TombstoneCode() + "'.");
+  world::SetMessageLine(game::kMsgTombstone, "Na n\xA0hrobku je n\xA0pis '" + stories::TombstoneCode() + "'.");
   Flow.CursorRow = 1;
   Flow.CursorColumn = 1;
 }
@@ -225,8 +230,8 @@ void PlayLoop() {
 }
 
 void GameMenu() {
-  Flow.CursorRow = 3;
-  Flow.CursorColumn = 3;
+  Flow.CursorRow = layout::kMenuRow;
+  Flow.CursorColumn = layout::kMenuFirstColumn;
   Flow.MenuMode = kMenuDraw;
   bool loadedOrSaved = false;
   for (;;) {

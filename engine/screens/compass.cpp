@@ -2,8 +2,8 @@
 // neighbouring places behind the open ones.
 #include "common/graph.h"
 #include "engine/action/action.h"
+#include "engine/layout.h"
 #include "engine/screens/play_screen.h"
-#include "engine/screens/record_image.h"
 #include "engine/world/game_data.h"
 
 namespace screens {
@@ -13,24 +13,24 @@ namespace {
 // CrossPictures entry n (1..9) at (x, y).
 void PutCrossPicture(int n, int x, int y) {
   const world::CrossPicture& picture = world::Data.CrossPictures[size_t(n - 1)];
-  PutRecordImage(x, y, picture.data(), picture.size());
+  graph::putimage(x, y, picture.data(), graph::kCopyPut, picture.size());
 }
 
 // One direction: its flag, the picture places and numbers, the neighbour's offset and
 // where its name goes.
 struct Direction {
   bool action::ExitFlagsState::*open;
-  int crossX, crossY;
+  layout::Point cross;
   int openPicture, closedPicture;
   int dx, dy;
   int nameY;
 };
 // In the order the panel fills: north, south, east, west.
 constexpr Direction kDirections[4] = {
-    {&action::ExitFlagsState::North, 302, 6, 2, 6, 0, -1, 266},
-    {&action::ExitFlagsState::South, 302, 66, 4, 8, 0, 1, 286},
-    {&action::ExitFlagsState::East, 332, 36, 3, 7, 1, 0, 306},
-    {&action::ExitFlagsState::West, 272, 36, 5, 9, -1, 0, 326},
+    {&action::ExitFlagsState::North, layout::kCrossNorth, 2, 6, 0, -1, layout::kNorthLineY},
+    {&action::ExitFlagsState::South, layout::kCrossSouth, 4, 8, 0, 1, layout::kSouthLineY},
+    {&action::ExitFlagsState::East, layout::kCrossEast, 3, 7, 1, 0, layout::kEastLineY},
+    {&action::ExitFlagsState::West, layout::kCrossWest, 5, 9, -1, 0, layout::kWestLineY},
 };
 
 // The cross draws its arms clockwise from north.
@@ -39,30 +39,33 @@ constexpr int kCrossOrder[4] = {0, 2, 1, 3};
 }  // namespace
 
 void DrawCross() {
-  PutCrossPicture(1, 302, 36);
+  PutCrossPicture(1, layout::kCrossCentre.x, layout::kCrossCentre.y);
   for (int i : kCrossOrder) {
     const Direction& d = kDirections[i];
-    PutCrossPicture(action::ExitFlags.*d.open ? d.openPicture : d.closedPicture, d.crossX, d.crossY);
+    PutCrossPicture(action::ExitFlags.*d.open ? d.openPicture : d.closedPicture, d.cross.x, d.cross.y);
   }
 }
 
 void DrawCompassPanel() {
   graph::setfillstyle(graph::kSolidFill, 1);
   graph::setcolor(9);
-  graph::bar3d(420, 250, 566, 346, 0, 1);
+  const layout::Box& box = layout::kCompassPanel;
+  graph::bar3d(box.left, box.top, box.right, box.bottom, 0, 1);
   graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 5);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
   graph::setcolor(9);
-  graph::outtextxy(430, 265, "S");  // sever, north
-  graph::outtextxy(430, 285, "J");  // jih, south
-  graph::outtextxy(430, 305, "V");  // východ, east
-  graph::outtextxy(430, 325, "Z");  // západ, west
+  // The letters stand one pixel above their neighbour's name.
+  graph::outtextxy(layout::kCompassLetterX, layout::kNorthLineY - 1, "S");  // sever, north
+  graph::outtextxy(layout::kCompassLetterX, layout::kSouthLineY - 1, "J");  // jih, south
+  graph::outtextxy(layout::kCompassLetterX, layout::kEastLineY - 1, "V");   // východ, east
+  graph::outtextxy(layout::kCompassLetterX, layout::kWestLineY - 1, "Z");   // západ, west
 }
 
 // An exit that leads off the map (only damaged map data has one) names nothing.
 void DrawNeighbourNames() {
   graph::setfillstyle(graph::kSolidFill, 1);
-  graph::bar(438, 251, 565, 345);
+  // The panel inside its frame, right of the letters.
+  graph::bar(438, layout::kCompassPanel.top + 1, layout::kCompassPanel.right - 1, layout::kCompassPanel.bottom - 1);
   graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 4);
   graph::setcolor(9);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
@@ -71,7 +74,7 @@ void DrawNeighbourNames() {
     if (!(action::ExitFlags.*d.open)) continue;
     const world::Place next{uint8_t(hero.x + d.dx), uint8_t(hero.y + d.dy)};
     if (!world::IsValidPlace(next)) continue;
-    graph::outtextxy(501, d.nameY, world::PlaceName(next));
+    graph::outtextxy(layout::kNeighbourNameX, d.nameY, world::PlaceName(next));
   }
 }
 

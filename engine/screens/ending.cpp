@@ -9,7 +9,6 @@
 #include "common/graph.h"
 #include "engine/core/flow.h"
 #include "engine/screens/play_screen.h"
-#include "engine/screens/record_image.h"
 #include "engine/screens/sequences.h"
 #include "engine/world/game_data.h"
 #include "engine/world/scramble.h"
@@ -92,7 +91,7 @@ void DrawPagePicture(int itemNumber) {
   DrawCellFrame();
   if (itemNumber < 1 || itemNumber > world::kIconCount) return;
   if (const world::IconImage* icon = world::ItemIcon(world::ItemId(itemNumber)))
-    PutRecordImage(kPageIconX, kPageIconY, icon->data(), icon->size());
+    graph::putimage(kPageIconX, kPageIconY, icon->data(), graph::kCopyPut, icon->size());
 }
 
 void ShowEndingPage(TextFile& text) {
@@ -118,7 +117,7 @@ void ShowGuys() {
   file.Reset(kGuysFile, 1);
   file.Read(buffer.get(), uint32_t(kGuysSize));
   file.Close();
-  PutHeldPicture(kGuysX, kGuysY, buffer.get(), kGuysSize);
+  graph::putimage(kGuysX, kGuysY, buffer.get(), graph::kCopyPut, kGuysSize);
 }
 
 // The strip with both lines slides down 8 pixels at a time until its top edge reaches the

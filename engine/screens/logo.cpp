@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "engine/screens/play_screen.h"
-#include "engine/screens/record_image.h"
+#include "common/graph.h"
 #include "platform/dosfile.h"
 
 namespace screens {
@@ -22,7 +22,7 @@ void DrawLogo() {
   file.Reset("logo.img", 1);
   file.Read(buffer.get(), uint32_t(kLogoSize));
   file.Close();
-  PutRecordImage(kLogoX, kLogoY, buffer.get(), kLogoSize);
+  graph::putimage(kLogoX, kLogoY, buffer.get(), graph::kCopyPut, kLogoSize);
 }
 
 }  // namespace screens

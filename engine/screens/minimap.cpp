@@ -1,6 +1,7 @@
 // The minimap: a 9 x 9 square for every visited place, light blue walls on its closed
 // sides, and the hero's mark on top.
 #include "common/graph.h"
+#include "engine/layout.h"
 #include "engine/screens/play_screen.h"
 #include "engine/world/world.h"
 
@@ -9,7 +10,8 @@ namespace screens {
 void DrawMinimapFrame() {
   graph::setcolor(9);
   graph::setfillstyle(graph::kSolidFill, 1);
-  graph::bar3d(476, 5, 565, 94, 0, 1);
+  const layout::Box& box = layout::kMinimapBox;
+  graph::bar3d(box.left, box.top, box.right, box.bottom, 0, 1);
 }
 
 // Drawing the minimap is what marks the hero's place visited, deliberately: the place
@@ -23,7 +25,8 @@ void DrawMinimap() {
       const world::Place p{uint8_t(x), uint8_t(y)};
       if (!world::IsVisited(p)) continue;
       int v = world::World.Cell(p).exits - world::kVisitedMark;
-      const int left = 467 + 9 * x, right = 475 + 9 * x, top = 9 * y - 4, bottom = 9 * y + 4;
+      const int left = layout::MinimapCellLeft(x), top = layout::MinimapCellTop(y);
+      const int right = left + layout::kMinimapCellSize - 1, bottom = top + layout::kMinimapCellSize - 1;
       graph::setcolor(9);
       graph::bar(left, top, right, bottom);
       if (v >= world::kExitWest) v -= world::kExitWest;
@@ -36,7 +39,8 @@ void DrawMinimap() {
     }
   }
   const world::Place hero = world::World.Hero;
-  DrawPlusMark(471 + 9 * hero.x, 9 * hero.y, 9, 11);
+  const int half = layout::kMinimapCellSize / 2;
+  DrawPlusMark(layout::MinimapCellLeft(hero.x) + half, layout::MinimapCellTop(hero.y) + half, 9, 11);
 }
 
 }  // namespace screens

@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #include "common/graph.h"
+#include "engine/layout.h"
 #include "engine/screens/play_screen.h"
 
 namespace screens {
 
 namespace {
 
-constexpr unsigned kLineWidth = 140;     // pixels of one line of the box
 constexpr size_t kSpaceTable = 6;        // spaces whose positions are kept
 constexpr size_t kFirstLineLimit = 15;   // characters of a split name's first line
 constexpr int kNoBreak = 250;            // the break position of a name without spaces
@@ -44,16 +44,17 @@ NameSplit SplitPlaceName(std::string_view name) {
 void DrawPlaceName(std::string_view name) {
   graph::setfillstyle(graph::kSolidFill, 1);
   graph::setcolor(9);
-  graph::bar3d(70, 250, 216, 346, 0, 1);
+  const layout::Box& box = layout::kPlaceNameBox;
+  graph::bar3d(box.left, box.top, box.right, box.bottom, 0, 1);
   graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
-  const unsigned lines = unsigned(graph::textwidth(name)) / kLineWidth;
+  const unsigned lines = unsigned(graph::textwidth(name)) / layout::kPlaceNameLineWidth;
   if (lines == 0) {
-    graph::outtextxy(144, 295, name);
+    graph::outtextxy(layout::kPlaceNameX, layout::kPlaceNameY, name);
   } else if (lines == 1) {
     const NameSplit split = SplitPlaceName(name);
-    graph::outtextxy(144, 280, split.first);
-    graph::outtextxy(144, 310, split.rest);
+    graph::outtextxy(layout::kPlaceNameX, layout::kPlaceNameFirstY, split.first);
+    graph::outtextxy(layout::kPlaceNameX, layout::kPlaceNameSecondY, split.rest);
   }
   // Two lines' width or more: the box stays empty.
 }

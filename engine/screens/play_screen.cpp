@@ -6,7 +6,7 @@
 #include "common/graph.h"
 #include "engine/action/action.h"
 #include "engine/core/flow.h"
-#include "engine/screens/record_image.h"
+#include "engine/layout.h"
 #include "engine/world/game_data.h"
 #include "platform/host.h"
 
@@ -19,21 +19,17 @@ namespace {
 constexpr int kStarBrightCount = 30, kStarDimCount = 20;
 constexpr uint32_t kCursorStepMs = 20;
 
-// The cell box and the icon corner relative to CellOrigin.
-constexpr int kBoxLeft = 70, kBoxTop = 100, kBoxRight = 116, kBoxBottom = 146;
-constexpr int kIconLeft = 73, kIconTop = 103;
+using layout::kCellBox;
 
 int X0() { return Screen.CellOriginX; }
 int Y0() { return Screen.CellOriginY; }
 
 void PutIcon(const world::IconImage& icon) {
-  PutRecordImage(X0() + kIconLeft, Y0() + kIconTop, icon.data(), icon.size());
+  graph::putimage(X0() + layout::kIconLeft, Y0() + layout::kIconTop, icon.data(), graph::kCopyPut, icon.size());
 }
 
 // The five points of each corner: the corner and two steps along each edge.
-struct CursorPoint {
-  int x, y;
-};
+using CursorPoint = layout::Point;
 constexpr CursorPoint kCursorPoints[20] = {
     {70, 100},  {71, 100},  {72, 100},  {70, 101},  {70, 102},   // top left
     {116, 100}, {115, 100}, {114, 100}, {116, 101}, {116, 102},  // top right
@@ -41,17 +37,16 @@ constexpr CursorPoint kCursorPoints[20] = {
     {70, 146},  {71, 146},  {72, 146},  {70, 145},  {70, 144},   // bottom left
 };
 
-// Pointer near the cell: strictly inside x x0+50..x0+116, y y0+80..y0+146.
 bool PointerNearCell() {
-  const int px = core::Flow.Pointer.x, py = core::Flow.Pointer.y;
-  return px > X0() + 50 && px < X0() + kBoxRight && py > Y0() + 80 && py < Y0() + kBoxBottom;
+  return layout::kCursorNear.Holds(core::Flow.Pointer.x - X0(), core::Flow.Pointer.y - Y0());
 }
 
 }  // namespace
 
 void SetCellOrigin(int column, int row) {
-  Screen.CellOriginX = 50 * (column - 1);
-  Screen.CellOriginY = 50 * (row - 1);
+  const layout::CellOrigin origin = layout::BoardCellOrigin(column, row);
+  Screen.CellOriginX = origin.x;
+  Screen.CellOriginY = origin.y;
 }
 
 void DrawPlusMark(int x, int y, int lineColour, int centreColour) {
@@ -92,7 +87,7 @@ void DrawCellFrame() {
   if (Screen.FrameMode == kFrameRaised) {
     graph::setcolor(0);
     graph::setfillstyle(graph::kSolidFill, 8);
-    graph::bar3d(X0() + kBoxLeft, Y0() + kBoxTop, X0() + kBoxRight, Y0() + kBoxBottom, 0, 1);
+    graph::bar3d(X0() + kCellBox.left, Y0() + kCellBox.top, X0() + kCellBox.right, Y0() + kCellBox.bottom, 0, 1);
     DrawBevel(7, 0);
   } else if (Screen.FrameMode == kFramePressed) {
     DrawBevel(0, 7);
@@ -104,7 +99,7 @@ void DrawEmptySlot(int column, int row) {
   graph::setfillstyle(graph::kSolidFill, 1);
   graph::setcolor(0);
   graph::setlinestyle(0, 2, 1);
-  graph::bar3d(X0() + kBoxLeft, Y0() + kBoxTop, X0() + kBoxRight, Y0() + kBoxBottom, 0, 1);
+  graph::bar3d(X0() + kCellBox.left, Y0() + kCellBox.top, X0() + kCellBox.right, Y0() + kCellBox.bottom, 0, 1);
 }
 
 // An item without an icon (a slot byte above 152 from a damaged story) keeps its raised
@@ -122,7 +117,8 @@ void DrawSlotIcon(int column, int row, world::ItemId item) {
 void DrawVerbIcon(int column) {
   if (column < 1 || column > world::kVerbCount) return;
   const world::IconImage& icon = world::Data.VerbIcons[size_t(column - 1)];
-  PutRecordImage(50 * (column - 1) + kIconLeft, kIconTop, icon.data(), icon.size());
+  const layout::CellOrigin origin = layout::BoardCellOrigin(column, 1);
+  graph::putimage(origin.x + layout::kIconLeft, origin.y + layout::kIconTop, icon.data(), graph::kCopyPut, icon.size());
 }
 
 void DrawBoardRow(int row) {
@@ -180,7 +176,8 @@ void ClearMessageBox() {
   graph::setcolor(9);
   graph::setfillstyle(graph::kSolidFill, 1);
   devices::MouseHide();
-  graph::bar3d(70, 350, 566, 460, 0, 1);
+  const layout::Box& box = layout::kMessageBox;
+  graph::bar3d(box.left, box.top, box.right, box.bottom, 0, 1);
   devices::MouseShow();
 }
 

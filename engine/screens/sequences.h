@@ -16,12 +16,4 @@ void ShowTitleSequence();
 // left click; the caller draws the menu again.
 void ShowInfoScreen();
 
-// ---- shared by the sequences ----
-
-// putimage in copy mode of a picture read whole into a buffer of which the first `held`
-// bytes came from its file. A header that claims more rows than those bytes hold is drawn
-// cut to the rows they hold; when not even one row fits, nothing
-// is drawn. putimage never reads past `held` bytes.
-void PutHeldPicture(int x, int y, const uint8_t* picture, size_t held);
-
 }  // namespace screens

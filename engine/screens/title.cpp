@@ -44,7 +44,7 @@ void ShowPictureFile(const char* name, size_t size, int x, int y) {
   file.Reset(name, 1);
   const uint32_t held = file.BlockRead(buffer.get(), uint32_t(size));
   file.Close();
-  PutHeldPicture(x, y, buffer.get(), held);
+  graph::putimage(x, y, buffer.get(), graph::kCopyPut, held);
 }
 
 // One step of the warm fade: colour i + 1 at (3s, 2s, s) less 4 for every colour below 15.
@@ -121,10 +121,6 @@ void ShowTitleSequence() {
   host.Delay(kTitleHoldMs);
   WriteCaption();
   PauseThenReadKey();
-}
-
-void PutHeldPicture(int x, int y, const uint8_t* picture, size_t held) {
-  graph::putimage(x, y, picture, graph::kCopyPut, held);
 }
 
 }  // namespace screens

@@ -3,6 +3,7 @@
 #include "common/devices.h"
 #include "common/graph.h"
 #include "engine/core/flow.h"
+#include "engine/layout.h"
 #include "engine/screens/play_screen.h"
 #include "engine/stories/stories.h"
 #include "engine/stories/story_file.h"
@@ -15,10 +16,6 @@ StoriesState Stories;
 namespace {
 
 constexpr const char* kExitRowName = "EXIT!";
-
-// The rows' cells use CellOrigin (80, 50 * (row - 1)): a cell box at x 150..196.
-constexpr int kRowOriginX = 80;
-constexpr int kClickLeft = 150, kClickRight = 194;  // only the cell's column takes a click
 
 // The name box, x 250..490, and the name centred in it.
 constexpr int kNameBoxLeft = 250, kNameBoxRight = 490, kNameBoxTop = 113, kNameBoxBottom = 133;
@@ -35,16 +32,17 @@ constexpr int kEditingColour = 11;
 constexpr uint8_t kFirstNameCode = 22, kLastNameCode = 122;
 constexpr size_t kTypedNameLength = 21;
 
-int RowTop(int row) { return 50 * (row - 1); }
+int RowTop(int row) { return layout::SlotRowOrigin(row).y; }
 
-bool SaveMode() { return Stories.Mode == kSaveMode; }
+bool SaveMode() { return Stories.Mode == core::kMenuSave; }
 
 // A row shows its label and its name when its story file exists; the exit row always.
 bool RowShown(int row) { return row == kExitRow || Stories.SlotPresent[row]; }
 
 void SetRowOrigin(int row) {
-  screens::Screen.CellOriginX = kRowOriginX;
-  screens::Screen.CellOriginY = RowTop(row);
+  const layout::CellOrigin origin = layout::SlotRowOrigin(row);
+  screens::Screen.CellOriginX = origin.x;
+  screens::Screen.CellOriginY = origin.y;
 }
 
 // The hatched panel grows from the middle of the screen, one pixel row up and one down
@@ -94,8 +92,8 @@ void ReadStoryKey() {
     core::ReadPointer();
     const platform::MouseState& pointer = core::Flow.Pointer;
     const uint8_t row = core::BoardRowAt();
-    if ((pointer.buttons & platform::kLeftButton) && row >= 1 && pointer.x >= kClickLeft &&
-        pointer.x <= kClickRight) {
+    if ((pointer.buttons & platform::kLeftButton) && row >= 1 && pointer.x >= layout::kSlotClickLeft &&
+        pointer.x <= layout::kSlotClickRight) {
       Stories.CursorRow = row;
       Stories.KeyCode = platform::keys::kSpace;
       clicked = true;

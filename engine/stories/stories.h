@@ -11,7 +11,8 @@ namespace stories {
 // The ten capital letters of the tombstone: "A" stepped up by one at each code flag 1.
 std::string TombstoneCode();
 
-// Runs the Load (mode 2) or Save (mode 3) screen; true when a story was loaded or saved.
+// Runs the Load or Save screen (the game menu's modes core::kMenuLoad and kMenuSave); true
+// when a story was loaded or saved.
 bool ShowLoadSaveScreen(int mode);
 
 // The name of the screen's exit row, set at every new game.
@@ -19,7 +20,6 @@ void ResetExitRowName();
 
 // ---- inside the saved stories ----
 
-constexpr int kLoadMode = 2, kSaveMode = 3;  // the game menu's modes
 constexpr int kExitRow = 6;
 
 // The slot table and the screen's state. The table is refreshed from the disk at every
@@ -29,7 +29,7 @@ struct StoriesState {
   std::array<bool, 7> SlotPresent{};       // [1..6] its story file exists; 6 has no effect
   std::array<std::string, 7> SlotNames{};  // [1..6] the names shown, 40 at most; 6 is "EXIT!"
   uint8_t CursorRow = 0;                   // 1..6; 0 until the first visit
-  int Mode = kLoadMode;                    // the open screen's mode
+  int Mode = 2;                            // the open screen's mode: core::kMenuLoad or kMenuSave
   bool Done = false;                       // this visit loaded or saved a story
   uint8_t KeyCode = 0;                     // the last key code the screen read
 };

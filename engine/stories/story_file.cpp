@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/core/constants.h"
+#include "engine/world/constants.h"
 #include "engine/world/formats.h"
 
 namespace stories {

@@ -1,4 +1,4 @@
-// Readers and writers of the data file layouts: packed pictures, the map, rule records,
+// Readers and writers of the data file layouts: the map, rule records,
 // line files and the names of the location pictures.
 #include "engine/world/formats.h"
 
@@ -10,8 +10,6 @@
 namespace world {
 namespace {
 
-constexpr size_t kImageHeaderSize = 4;  // width - 1, height - 1
-
 uint16_t ReadWord(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 void WriteWord(uint8_t* p, uint16_t value) {
@@ -19,65 +17,7 @@ void WriteWord(uint8_t* p, uint16_t value) {
   p[1] = uint8_t(value >> 8);
 }
 
-size_t RowBytes(int width) { return (size_t(width) + 7) / 8; }
-
 }  // namespace
-
-// ---- packed pictures ----
-
-PictureSize PackedImageSize(const uint8_t* image) {
-  return {ReadWord(image) + 1, ReadWord(image + 2) + 1};
-}
-
-size_t PackedImageBytes(int width, int height) { return 6 + 4 * RowBytes(width) * size_t(height); }
-
-std::vector<uint8_t> PackImage(int width, int height, const std::vector<uint8_t>& pixels, size_t recordSize) {
-  if (width < 1 || height < 1 || width > 65536 || height > 65536) return {};
-  if (pixels.size() != size_t(width) * size_t(height)) return {};
-  if (PackedImageBytes(width, height) > recordSize) return {};
-  std::vector<uint8_t> record(recordSize, 0);
-  WriteWord(&record[0], uint16_t(width - 1));
-  WriteWord(&record[2], uint16_t(height - 1));
-  const size_t rowBytes = RowBytes(width);
-  uint8_t* out = &record[kImageHeaderSize];
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* row = &pixels[size_t(y) * size_t(width)];
-    for (int plane = 3; plane >= 0; --plane, out += rowBytes) {
-      for (int x = 0; x < width; ++x) {
-        if ((row[x] >> plane) & 1) out[x / 8] |= uint8_t(0x80 >> (x % 8));
-      }
-    }
-  }
-  return record;
-}
-
-int SafeImageRows(const uint8_t* image, size_t recordSize) {
-  if (recordSize < kImageHeaderSize) return 0;
-  const PictureSize size = PackedImageSize(image);
-  // putimage reads the plane rows from just after the header; the two bytes that round
-  // imagesize up are never read, so they need not be there.
-  const size_t rowsHeld = (recordSize - kImageHeaderSize) / (4 * RowBytes(size.width));
-  return int(std::min<size_t>(size_t(size.height), rowsHeld));
-}
-
-std::vector<uint8_t> UnpackImage(const uint8_t* image, size_t recordSize, PictureSize& size) {
-  size = {0, 0};
-  const int rows = SafeImageRows(image, recordSize);
-  if (rows == 0) return {};
-  size = {PackedImageSize(image).width, rows};
-  const size_t rowBytes = RowBytes(size.width);
-  std::vector<uint8_t> pixels(size_t(size.width) * size_t(rows), 0);
-  const uint8_t* in = image + kImageHeaderSize;
-  for (int y = 0; y < rows; ++y) {
-    uint8_t* row = &pixels[size_t(y) * size_t(size.width)];
-    for (int plane = 3; plane >= 0; --plane, in += rowBytes) {
-      for (int x = 0; x < size.width; ++x) {
-        if (in[x / 8] & (0x80 >> (x % 8))) row[x] |= uint8_t(1 << plane);
-      }
-    }
-  }
-  return pixels;
-}
 
 // ---- the map ----
 

@@ -35,22 +35,6 @@ constexpr size_t kTextCapacity = 255;
 using IconImage = std::array<uint8_t, kIconImageSize>;
 using CrossPicture = std::array<uint8_t, kCrossPictureSize>;
 
-// ---- packed pictures ----
-// A picture in the get/put image layout: width - 1 and height - 1 as 16-bit
-// little-endian words, then per row four plane rows of ceil(width / 8) bytes.
-struct PictureSize {
-  int width = 0, height = 0;
-};
-PictureSize PackedImageSize(const uint8_t* image);
-size_t PackedImageBytes(int width, int height);  // 6 + 4 * ceil(width / 8) * height
-// Packs colour indices (width * height, row by row) into a record of recordSize bytes
-// (zero-padded); empty when the picture does not fit the record.
-std::vector<uint8_t> PackImage(int width, int height, const std::vector<uint8_t>& pixels, size_t recordSize);
-std::vector<uint8_t> UnpackImage(const uint8_t* image, size_t recordSize, PictureSize& size);
-// A picture whose header claims more rows or columns than its record holds is drawn cut
-// to what the record holds; returns the safe height (0 when not even one row fits).
-int SafeImageRows(const uint8_t* image, size_t recordSize);
-
 // ---- the map: 100 cells of 11 bytes, column by column ----
 // Every exits byte read passes through SanitizeExits, so the world never holds one that
 // the exit decoding and the visited mark cannot handle; item bytes are kept as they are.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/graph.h"
+#include "engine/layout.h"
 #include "engine/world/scramble.h"
 #include "platform/dosfile.h"
 
@@ -17,8 +18,6 @@ namespace {
 using platform::dos::File;
 using platform::dos::TextFile;
 
-constexpr int kPictureX = 221, kPictureY = 251;  // inside the picture frame
-
 // Reads a byte file into a row of fixed-size pictures, one after the other; a file shorter
 // than all of them ends the program with error 100.
 template <typename Table, size_t N>
@@ -27,12 +26,6 @@ void ReadRecordsBlock(std::string_view fileName, std::array<Table, N>& tables) {
   file.Reset(fileName, 1);
   for (auto& table : tables) file.Read(table.data(), uint32_t(table.size()));
   file.Close();
-}
-
-// putimage of a location picture record, never reading past it (a damaged header that
-// claims more rows is drawn cut to the rows the record holds).
-void DrawLocationPicture(const uint8_t* picture) {
-  graph::putimage(kPictureX, kPictureY, picture, graph::kCopyPut, kLocationPictureSize);
 }
 
 }  // namespace
@@ -78,6 +71,10 @@ uint8_t PairRule(ItemId a, ItemId b) {
 
 // ---- loading ----
 
+namespace {
+
+// Reads up to highest + 1 lines of a scrambled file into table entries 0..highest; the
+// other entries are left without text.
 template <size_t N>
 void ReadScrambledLines(std::string_view fileName, int highest, std::array<std::unique_ptr<std::string>, N>& table) {
   for (auto& entry : table) entry.reset();
@@ -89,11 +86,7 @@ void ReadScrambledLines(std::string_view fileName, int highest, std::array<std::
   file.Close();
 }
 
-template void ReadScrambledLines<kItemCount>(std::string_view, int,
-                                             std::array<std::unique_ptr<std::string>, kItemCount>&);
-template void ReadScrambledLines<kMessageCapacity>(std::string_view, int,
-                                                   std::array<std::unique_ptr<std::string>, kMessageCapacity>&);
-
+// Reads up to count bytes; fewer are accepted and the rest of the destination is 0.
 void ReadBlock(std::string_view fileName, size_t count, uint8_t* destination) {
   std::memset(destination, 0, count);
   File file;
@@ -101,6 +94,8 @@ void ReadBlock(std::string_view fileName, size_t count, uint8_t* destination) {
   file.BlockRead(destination, uint32_t(count));
   file.Close();
 }
+
+}  // namespace
 
 void LoadGameData() {
   File records;
@@ -167,7 +162,8 @@ void ShowLocationPicture() {
     buffer[0] = number;
     Data.LocationPictureHeld = true;
   }
-  DrawLocationPicture(buffer.data() + 1);
+  graph::putimage(layout::kPictureLeft, layout::kPictureTop, buffer.data() + 1, graph::kCopyPut,
+                  kLocationPictureSize);
 }
 
 void ReleaseItemData() {

@@ -50,16 +50,4 @@ void LoadWorldMap();
 void ShowLocationPicture();
 void ReleaseItemData();
 
-// Reads up to highest + 1 lines of a scrambled file into table entries 0..highest; the
-// other entries are left without text.
-template <size_t N>
-void ReadScrambledLines(std::string_view fileName, int highest, std::array<std::unique_ptr<std::string>, N>& table);
-// The two tables read this way: item names and messages.
-extern template void ReadScrambledLines<kItemCount>(std::string_view, int,
-                                                    std::array<std::unique_ptr<std::string>, kItemCount>&);
-extern template void ReadScrambledLines<kMessageCapacity>(
-    std::string_view, int, std::array<std::unique_ptr<std::string>, kMessageCapacity>&);
-// Reads up to count bytes; fewer are accepted and the rest of the destination is 0.
-void ReadBlock(std::string_view fileName, size_t count, uint8_t* destination);
-
 }  // namespace world

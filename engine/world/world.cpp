@@ -3,7 +3,7 @@
 #include "engine/world/world.h"
 
 #include "common/devices.h"
-#include "engine/core/constants.h"
+#include "engine/world/constants.h"
 #include "engine/world/formats.h"
 #include "engine/world/game_data.h"
 #include "platform/host.h"

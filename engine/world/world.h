@@ -7,35 +7,20 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/world/constants.h"
+#include "engine/world/place.h"
+
 namespace world {
-
-using ItemId = uint8_t;  // 0 = no item; the game's items are 1..150 (icons up to 152)
-
-constexpr int kSlots = 10;       // item slots of a place, and of the inventory
-constexpr int kMapSide = 10;     // x and y run 1..10
-constexpr int kPlaceCount = 100;
-
-// The exits byte of a place.
-constexpr uint8_t kExitNorth = 1, kExitEast = 2, kExitSouth = 4, kExitWest = 8;
-constexpr uint8_t kVisitedMark = 64;
-
-// Slot k (1..10) is slots[k - 1].
-using Slots = std::array<ItemId, kSlots>;
 
 struct MapCell {
   uint8_t exits = 0;  // exit bits, plus kVisitedMark once the hero has stood there
   Slots slots{};      // the items lying there
 };
 
-struct Place {
-  uint8_t x = 0, y = 0;  // 1..10; y grows southward
-  bool operator==(const Place&) const = default;
-};
-
 struct WorldState {
   std::array<MapCell, kPlaceCount> Map{};  // cell (x, y) at (x - 1) * 10 + (y - 1)
   Slots Inventory{};                        // what the hero carries
-  Place Hero{5, 8};                         // where the hero stands
+  Place Hero = game::kStartPlace;           // where the hero stands
   uint8_t SpellsKnown = 0;                  // 1 once the hero has learnt to cast spells
   std::array<uint8_t, 10> CodeFlags{};      // the combination lock's code, 0/1 each
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "common/packed_image.h"
 #include "engine/world/scramble.h"
 #include "platform/codepage.h"
 #include "platform/dosfile.h"
@@ -69,7 +70,7 @@ struct Canvas {
     Fill(width - thickness, 0, width - 1, height - 1, colour);
   }
   std::string Pack(size_t recordSize) const {
-    auto record = world::PackImage(width, height, pixels, recordSize);
+    auto record = graph::PackImage(width, height, pixels, recordSize);
     if (record.empty()) throw std::logic_error("fixture picture does not fit its record");
     return Bytes(record);
   }

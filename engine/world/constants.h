@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/world/world.h"
+#include "engine/world/place.h"
 
 namespace game {
 

@@ -1,2 +1,0 @@
-// korvex: the engine's parts meet here.
-#pragma once
