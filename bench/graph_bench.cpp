@@ -6,13 +6,13 @@
 
 #include "common/graph.h"
 #include "platform/codepage.h"
-#include "platform/host.h"
+#include "platform/headless/headless_backend.h"
 
 namespace {
 
 // One headless host in graphics mode for all benchmarks.
 platform::Host& BenchHost() {
-  static platform::Host host(platform::CreateHeadlessBackend(), platform::HostOptions{});
+  static platform::Machine host(platform::CreateHeadlessBackend(), platform::HostOptions{});
   static bool ready = [] {
     platform::SetTheHost(&host);
     int driver = 0, mode = 0;

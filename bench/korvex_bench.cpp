@@ -11,7 +11,7 @@
 #include "engine/core/flow.h"
 #include "engine/world/game_data.h"
 #include "platform/dosfile.h"
-#include "platform/host.h"
+#include "platform/headless/headless_backend.h"
 #include "tests/support/fixture_game.h"
 
 namespace {
@@ -20,7 +20,7 @@ namespace fx = testing_support::fixture;
 
 // The fixture game loaded once, in a folder that stays the current directory.
 void SetUpGame() {
-  static platform::Host host(platform::CreateHeadlessBackend(), platform::HostOptions{});
+  static platform::Machine host(platform::CreateHeadlessBackend(), platform::HostOptions{});
   static bool ready = [] {
     static std::string dir = std::filesystem::temp_directory_path() / ("morvane-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/picture.h"
 
 namespace {
@@ -21,8 +21,8 @@ void FillTestPicture(uint8_t* pixels) {
 }
 
 // The SDL host, made once; null when SDL cannot start here.
-platform::Host* WindowHost(std::string& error) {
-  static std::unique_ptr<platform::Host> host;
+platform::Machine* WindowHost(std::string& error) {
+  static std::unique_ptr<platform::Machine> host;
   static std::string failure;
   static bool tried = false;
   if (!tried) {
@@ -33,7 +33,7 @@ platform::Host* WindowHost(std::string& error) {
     options.scale = 1;
     auto backend = platform::CreateSdlBackend(options, "morvane-bench", failure);
     if (backend) {
-      host = std::make_unique<platform::Host>(std::move(backend), options);
+      host = std::make_unique<platform::Machine>(std::move(backend), options);
       host->SetGraphicsMode(true);
       FillTestPicture(host->Pixels());
     }
@@ -68,7 +68,7 @@ BENCHMARK(BM_PaintTextScreen)->Unit(benchmark::kMicrosecond);
 
 void BM_GraphicsPresent(benchmark::State& state) {
   std::string error;
-  platform::Host* host = WindowHost(error);
+  platform::Machine* host = WindowHost(error);
   if (!host) {
     state.SkipWithError(("SDL cannot start: " + error).c_str());
     return;

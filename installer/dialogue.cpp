@@ -2,11 +2,11 @@
 // game's need, the yes/no question, the directory, the copying, and the end that changes
 // into the installed directory.
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <string>
 
 #include "installer/installer.h"
+#include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/host.h"
 
@@ -29,27 +29,28 @@ constexpr std::string_view kDone = "                         Instalace skoncena 
 static_assert(kTitle.size() < 62 - 20, "the title leaves the box's last cell free");
 static_assert(kDrivePrompt.size() == 56 && kYesNoPrompt.size() == 29);
 
-platform::TextScreen& Screen() { return platform::TheHost().Text(); }
+platform::Host& Host() { return platform::TheHost(); }
+platform::TextScreen& TextWindow() { return Host().Text(); }
 
 char UpCase(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 // The first character of a line read into the current input field, in upper case; 0 for
 // an empty line.
-char ReadFirstCharacter(platform::Host& host) {
-  std::string line = Screen().ReadLine(host);
+char ReadFirstCharacter() {
+  std::string line = TextWindow().ReadLine(Host());
   return line.empty() ? 0 : UpCase(line[0]);
 }
 
 void ShowTitle() {
   ShowBlockLogo();
   DrawBox(19, 2, 62, 4, kBlue, kYellow, kWhite);
-  Screen().Write(kTitle);
+  TextWindow().Write(kTitle);
 }
 
-void AskDrive(platform::Host& host) {
+void AskDrive() {
   do {
     PromptBox(10, 6, 62, kBlue, kYellow, kWhite, kDrivePrompt);
-    Installer.DriveLetter = ReadFirstCharacter(host);
+    Installer.DriveLetter = ReadFirstCharacter();
     Installer.Valid = Installer.DriveLetter >= 'A' && Installer.DriveLetter <= 'Z';
   } while (!Installer.Valid);
   Installer.DriveNumber = uint8_t(Installer.DriveLetter - 64);
@@ -82,7 +83,7 @@ bool ReportSpace() {
   Installer.Capacity = Kilobytes(total);
   Installer.FreeSpace = Kilobytes(free);
   Installer.Remainder = Installer.FreeSpace - kRequiredKb;
-  auto& screen = Screen();
+  auto& screen = TextWindow();
   screen.Write(" Kapacita disku " + std::string(1, Installer.DriveLetter) + ": je " +
                std::to_string(Installer.Capacity) + " KB, z toho mate " +
                std::to_string(Installer.FreeSpace) + " KB volnych");
@@ -97,8 +98,8 @@ bool ReportSpace() {
   return true;
 }
 
-void ShowTooLittleSpace(platform::Host& host) {
-  auto& screen = Screen();
+void ShowTooLittleSpace() {
+  auto& screen = TextWindow();
   screen.WriteLn();
   screen.TextColor(kLightRed);
   screen.Write(" Pokud opravdu chcete na disk " + std::string(1, Installer.DriveLetter) +
@@ -106,23 +107,23 @@ void ShowTooLittleSpace(platform::Host& host) {
   screen.WriteLn();
   screen.Write(" je nutno uvolnit alespon " + std::to_string(kRequiredKb) + " KB.");
   screen.WriteLn();
-  host.ReadKey();
+  Host().ReadKey();
   ResetScreen();
 }
 
-void AskYesNo(platform::Host& host) {
+void AskYesNo() {
   do {
     // The frame in blue on blue does not show.
     PromptBox(11, 10, 36, kBlue, kBlue, kWhite, kYesNoPrompt);
-    Installer.Answer = ReadFirstCharacter(host);
+    Installer.Answer = ReadFirstCharacter();
     Installer.Valid = Installer.Answer == 'A' || Installer.Answer == 'N';
   } while (!Installer.Valid);
 }
 
-void AskDirectory(platform::Host& host) {
+void AskDirectory() {
   Installer.PromptText = "Do ktereho adresare instalovat ? " + std::string(1, Installer.DriveLetter) + ":\\>";
   PromptBox(5, 10, 75, kBlue, kYellow, kWhite, Installer.PromptText);
-  Installer.Directory = Screen().ReadLine(host).substr(0, 255);
+  Installer.Directory = TextWindow().ReadLine(Host()).substr(0, 255);
 }
 
 void CopyGame() {
@@ -130,14 +131,14 @@ void CopyGame() {
     // An existing directory (in any letter case, the drive's root too) or a missing
     // parent: nothing is copied.
     DrawBox(5, 10, 80, 12, kBlue, kYellow, kWhite);
-    Screen().Write(kDirectoryFailure);
+    TextWindow().Write(kDirectoryFailure);
     return;
   }
   DrawBox(5, 10, 80, 12, kBlue, kYellow, kWhite);
-  Screen().Write(kCopying);
+  TextWindow().Write(kCopying);
   for (std::string_view name : GameFiles) InstallFile(name);
   DrawBox(5, 10, 80, 12, kBlue, kYellow, kWhite);
-  Screen().Write(kDone);
+  TextWindow().Write(kDone);
   Installer.Installed = true;
 }
 
@@ -151,24 +152,18 @@ std::string ShellWord(const std::string& path) {
   return word + "'";
 }
 
-void PrintConsoleLine(const std::string& utf8) {
-  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
-
 // A program cannot change the directory of the shell that started it, so after an
 // installation the end says where the game is and how to start it from there.
 void TellWhereInstalled() {
   const std::string folder = platform::dos::CurrentHostDir();
-  PrintConsoleLine("The game is installed in " + folder + ".");
-  PrintConsoleLine("Start it with: cd " + ShellWord(folder) + " && ./'!TORVINA.BAT'");
+  platform::PrintConsoleLine("The game is installed in " + folder + ".");
+  platform::PrintConsoleLine("Start it with: cd " + ShellWord(folder) + " && ./'!TORVINA.BAT'");
 }
 
 // Wait a second, clear the screen, change to the target directory (after "N" the
 // drive's root); a failed change is ignored.
-void EndInstaller(platform::Host& host) {
-  host.Delay(1000);
+void EndInstaller() {
+  Host().Delay(1000);
   ResetScreen();
   bool changed = platform::dos::TryChDir(TargetDirectory()) == 0;
   if (Installer.Installed && changed) TellWhereInstalled();
@@ -180,26 +175,26 @@ std::string TargetDirectory() {
   return std::string(1, Installer.DriveLetter) + ":\\" + Installer.Directory;
 }
 
-void RunInstaller(platform::Host& host) {
+void RunInstaller() {
   Installer = InstallerState{};
   Installer.SpinnerTable = {'/', '-', '\\', '|', '/', '-', '\\', '|'};
   Installer.SpinnerPosition = 1;
   Installer.Valid = false;
   ResetScreen();
   ShowTitle();
-  AskDrive(host);
+  AskDrive();
   if (!ReportSpace()) {
-    ShowTooLittleSpace(host);
+    ShowTooLittleSpace();
     return;
   }
-  AskYesNo(host);
+  AskYesNo();
   if (Installer.Answer == 'A') {
     ResetScreen();
     ShowTitle();
-    AskDirectory(host);
+    AskDirectory();
     CopyGame();
   }
-  EndInstaller(host);
+  EndInstaller();
 }
 
 }  // namespace installer

@@ -8,10 +8,6 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
-class Host;
-}
-
 namespace installer {
 
 constexpr int32_t kRequiredKb = 740;      // the game's need on the target drive
@@ -41,7 +37,7 @@ extern const std::array<std::string_view, kFileCount> GameFiles;
 // ---- the dialogue ----
 
 // The whole run, from the logo to the end; returns normally for exit code 0.
-void RunInstaller(platform::Host& host);
+void RunInstaller();
 // The target directory: drive letter, ":\" and the typed directory.
 std::string TargetDirectory();
 // Copies one file of the list from the current directory into the target directory.

@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "platform/codepage.h"
+#include "platform/console.h"
 #include "platform/program.h"
 
 namespace platform::dos {
@@ -316,9 +317,7 @@ void FailIo(int code, std::string_view what, std::string_view dosName) {
   if (Location.sink) {
     Location.sink(line);
   } else {
-    std::string utf8 = KamenickyToUtf8(line) + "\n";
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-    std::fflush(stdout);
+    PrintConsoleLine(KamenickyToUtf8(line));
   }
   throw ProgramEnd{code};
 }

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/console.h"
+#include "platform/machine.h"
 #include "platform/png.h"
 #include "platform/script.h"
 
@@ -69,7 +71,15 @@ Host::Host(std::unique_ptr<Backend> backend, const HostOptions& options)
 
 Host::~Host() = default;
 
-void Host::SetScript(std::unique_ptr<Script> script) { script_ = std::move(script); }
+// Only a Machine can be made (Host's constructor is protected), so every Host is one.
+Machine& Host::AsMachine() { return static_cast<Machine&>(*this); }
+
+Machine::Machine(std::unique_ptr<Backend> backend, const HostOptions& options)
+    : Host(std::move(backend), options) {}
+
+Machine::~Machine() = default;
+
+void Machine::SetScript(std::unique_ptr<Script> script) { script_ = std::move(script); }
 
 // ---- clock and pauses ----
 
@@ -77,12 +87,13 @@ uint64_t Host::Micros() { return backend_->NowUs(); }
 uint32_t Host::Millis() { return uint32_t(backend_->NowUs() / 1000); }
 
 void Host::Service() {
-  backend_->Pump(*this);
-  if (script_) script_->OnClock(*this);
-  if (!dirty_ && !TextDirty()) return;
+  Machine& machine = AsMachine();
+  backend_->Pump(machine);
+  if (script_) script_->OnClock(machine);
+  if (!dirty_ && !machine.TextDirty()) return;
   uint64_t now = backend_->NowUs();
   if (everPresented_ && now - lastPresentUs_ < backend_->FrameUs()) return;
-  backend_->Present(*this);
+  backend_->Present(machine);
   dirty_ = false;
   dirtyTop_ = kScreenHeight;
   dirtyBottom_ = -1;
@@ -114,7 +125,7 @@ void Host::Delay(uint32_t ms) {
 void Host::BeginInputCall() {
   Service();
   if (!script_) return;
-  script_->OnInputCall(*this);
+  script_->OnInputCall(AsMachine());
   if (backend_->RealInput() && !scriptEndAnnounced_ && script_->Done()) {
     scriptEndAnnounced_ = true;
     std::fprintf(stderr, "%s: input script used up at %u ms; the keyboard and mouse take over\n",
@@ -122,7 +133,7 @@ void Host::BeginInputCall() {
   }
 }
 
-bool Host::ScriptRunning() const { return script_ && !script_->Done(); }
+bool Machine::ScriptRunning() const { return script_ && !script_->Done(); }
 
 // An input call that found nothing new: the test host ends a run whose script is used
 // up, or one that has been held for ten minutes of its clock at a key the program does
@@ -130,7 +141,7 @@ bool Host::ScriptRunning() const { return script_ && !script_->Done(); }
 // millisecond passes, so a program waiting for input sleeps.
 void Host::IdleTick() {
   if (!backend_->RealInput()) {
-    if (!script_ || script_->UsedUp(*this)) {
+    if (!script_ || script_->UsedUp(AsMachine())) {
       std::fprintf(stderr, "%s: input script used up at %u ms\n",
                    script_ ? script_->Name().c_str() : "headless run", Millis());
       throw ProgramEnd{kExitScriptUsedUp};
@@ -166,11 +177,11 @@ uint8_t Host::ReadKey() {
     scanPending_ = true;
     pendingScan_ = key.scan;
   }
-  if (script_) script_->OnKeyTaken(*this);
+  if (script_) script_->OnKeyTaken(AsMachine());
   return key.code;
 }
 
-bool Host::PushKey(KeyPress key) {
+bool Machine::PushKey(KeyPress key) {
   if (keyCount_ >= kKeyBufferSize) return false;
   keys_[(keyHead_ + keyCount_) % kKeyBufferSize] = key;
   ++keyCount_;
@@ -196,7 +207,7 @@ void Host::MouseHide() {
 MouseState Host::MouseStatus() {
   BeginInputCall();
   MouseState seen = mouse_;
-  if (script_) script_->OnStatusRead(*this, seen);
+  if (script_) script_->OnStatusRead(AsMachine(), seen);
   bool nothingNew = statusReadOnce_ && seen == lastStatus_;
   lastStatus_ = seen;
   statusReadOnce_ = true;
@@ -204,7 +215,7 @@ MouseState Host::MouseStatus() {
   return seen;
 }
 
-void Host::SetMousePosition(int x, int y) {
+void Machine::SetMousePosition(int x, int y) {
   x = x < 0 ? 0 : x >= kScreenWidth ? kScreenWidth - 1 : x;
   y = y < 0 ? 0 : y >= kScreenHeight ? kScreenHeight - 1 : y;
   if (x == mouse_.x && y == mouse_.y) return;
@@ -213,7 +224,7 @@ void Host::SetMousePosition(int x, int y) {
   if (PointerShown()) dirty_ = true;
 }
 
-void Host::SetMouseButton(uint16_t button, bool down) {
+void Machine::SetMouseButton(uint16_t button, bool down) {
   mouse_.buttons = down ? (mouse_.buttons | button) : (mouse_.buttons & ~button);
 }
 
@@ -235,7 +246,7 @@ void Host::SetGraphicsMode(bool on) {
   MarkDirty();
 }
 
-std::vector<uint8_t> Host::ScreenRgb() const {
+std::vector<uint8_t> Machine::ScreenRgb() const {
   std::array<uint8_t, 16 * 3> lut;
   for (int c = 0; c < 16; ++c) {
     const Rgb6& v = dac_[kColourRegisters[c]];
@@ -253,7 +264,7 @@ std::vector<uint8_t> Host::ScreenRgb() const {
   return rgb;
 }
 
-bool Host::SaveScreenshot(const std::string& path) const {
+bool Machine::SaveScreenshot(const std::string& path) const {
   return WritePngRgb(path, kScreenWidth, kScreenHeight, ScreenRgb());
 }
 
@@ -262,10 +273,7 @@ bool Host::SaveScreenshot(const std::string& path) const {
 void Host::WriteLine(std::string_view kamenicky) {
   text_.Write(kamenicky);
   text_.WriteLn();
-  std::string line = KamenickyToUtf8(kamenicky);
-  line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fflush(stdout);
+  PrintConsoleLine(KamenickyToUtf8(kamenicky));
 }
 
 // ---- speaker ----
@@ -279,8 +287,6 @@ void Host::Sound(uint32_t hz) {
 }
 
 void Host::NoSound() { Sound(0); }
-
-void Host::SetMuted(bool muted) { muted_ = muted; }
 
 // ---- system ----
 

@@ -1,7 +1,8 @@
 // The Host: what the programs had of the PC. Clock and pauses, the BIOS key buffer, the
 // mouse driver, the VGA framebuffer with its 256 colour registers, the text screen, the
 // speaker tone and the console lines. Everything above platform/ reaches the machine
-// through this one class; the real window and the test host differ only in the Backend.
+// through this one class and only through TheHost(); how the machine is fed and shown
+// (window, terminal, test host) is platform/machine.h's business.
 #pragma once
 
 #include <algorithm>
@@ -65,43 +66,14 @@ struct ToneChange {
   uint32_t hz;    // 0 = silence
 };
 
-class Host;
+class Backend;
+class Machine;
 class Script;
 
-// The machine side of a host: the real window, or the virtual machine of the tests.
-class Backend {
- public:
-  virtual ~Backend() = default;
-  // True when the clock only moves when the program pauses or polls.
-  virtual bool VirtualClock() const = 0;
-  // The clock in microseconds since the host started.
-  virtual uint64_t NowUs() = 0;
-  // Lets time pass: sleeps (real) or advances the clock (virtual).
-  virtual void Idle(uint64_t us) = 0;
-  // Takes the window's events and hands input to the host (PushKey, SetMouse...). Closing
-  // the window throws ProgramEnd{0}.
-  virtual void Pump(Host& host) = 0;
-  // Shows the current picture (graphics or text screen). Called at most once a frame.
-  virtual void Present(Host& host) = 0;
-  // The speaker: a tone of hz from the given clock time on; 0 is silence.
-  virtual void Tone(uint32_t hz, uint64_t atUs) = 0;
-  // Minimum time between two presents.
-  virtual uint64_t FrameUs() const { return 16667; }
-  // The real keyboard and mouse take part (window mode); false on the test host.
-  virtual bool RealInput() const { return false; }
-};
-
-std::unique_ptr<Backend> CreateHeadlessBackend();
-// The SDL window; on failure returns null and sets error.
-std::unique_ptr<Backend> CreateSdlBackend(const HostOptions& options, const char* title,
-                                          std::string& error);
-// The terminal: the text screen drawn with the terminal's colours (text-mode programs).
-std::unique_ptr<Backend> CreateTerminalBackend(const HostOptions& options, std::string& error);
-
+// The PC as the programs see it. A Host is always a Machine (platform/machine.h), which
+// adds what the backends, the script player and the program runner need.
 class Host {
  public:
-  Host(std::unique_ptr<Backend> backend, const HostOptions& options);
-  ~Host();
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
 
@@ -113,6 +85,7 @@ class Host {
   // ---- BIOS keyboard ----
   bool KeyPressed();  // an input poll: is a key (or the second code of one) waiting
   uint8_t ReadKey();  // waits for a key; an extended key reads as 0, then its scan code
+  bool KeyBufferEmpty() const { return keyCount_ == 0 && !scanPending_; }  // not a poll
 
   // ---- mouse driver ----
   uint16_t MouseReset();  // 65535: a driver is present; the pointer is hidden
@@ -135,9 +108,6 @@ class Host {
     dirtyBottom_ = y2 > dirtyBottom_ ? y2 : dirtyBottom_;
     dirty_ = true;
   }
-  // The rows changed since the last present (top > bottom when none).
-  int DirtyTop() const { return dirtyTop_; }
-  int DirtyBottom() const { return dirtyBottom_; }
   void SetDacRegister(uint8_t reg, uint8_t r, uint8_t g, uint8_t b);
   Rgb6 DacRegister(uint8_t reg) const { return dac_[reg]; }
   const std::array<Rgb6, 256>& Dac() const { return dac_; }
@@ -145,8 +115,6 @@ class Host {
   // defaults, and entering graphics clears the picture.
   void SetGraphicsMode(bool on);
   bool GraphicsMode() const { return graphics_; }
-  // The 640 x 480 picture through the registers as 8-bit RGB (the screenshot's pixels).
-  std::vector<uint8_t> ScreenRgb() const;
 
   // ---- text screen and console ----
   TextScreen& Text() { return text_; }
@@ -156,37 +124,17 @@ class Host {
   // ---- speaker ----
   void Sound(uint32_t hz);
   void NoSound();
-  const std::vector<ToneChange>& ToneLog() const { return toneLog_; }  // headless runs only
+  // What the speaker played, for the tests; kept on the virtual clock of the test host only.
+  const std::vector<ToneChange>& ToneLog() const { return toneLog_; }
 
   // ---- system ----
   void Randomize();                  // seeds from the time of day, or from --seed
   uint32_t Random(uint32_t range);   // 0..range-1; 0 for range 0
   uint64_t FreeMemory() const;       // bytes the system has available
-  const HostOptions& Options() const { return options_; }
 
-  // ---- for the backends and the script player ----
-  // The BIOS buffer: false (and the key dropped, as the BIOS beeped) when it is full.
-  bool PushKey(KeyPress key);
-  bool KeyBufferEmpty() const { return keyCount_ == 0 && !scanPending_; }
-  void SetMousePosition(int x, int y);
-  void SetMouseButton(uint16_t button, bool down);
-  MouseState MouseNow() const { return mouse_; }
-  bool Muted() const { return muted_; }
-  void SetMuted(bool muted);
-  bool TextDirty() const { return text_.Version() != presentedTextVersion_; }
-  Backend& GetBackend() { return *backend_; }
-  Script* GetScript() { return script_.get(); }
-  // An input script is still feeding the program: the real keyboard and mouse wait until
-  // it is used up.
-  bool ScriptRunning() const;
-  void SetScript(std::unique_ptr<Script> script);
-  // Writes the 640 x 480 picture as a PNG; false when the file cannot be written.
-  bool SaveScreenshot(const std::string& path) const;
-
- private:
-  void BeginInputCall();
-  void IdleTick();
-  void Service();  // pump, timed script commands, present when due
+ protected:
+  Host(std::unique_ptr<Backend> backend, const HostOptions& options);
+  ~Host();
 
   std::unique_ptr<Backend> backend_;
   HostOptions options_;
@@ -195,15 +143,15 @@ class Host {
   std::array<uint8_t, kScreenWidth * kScreenHeight> pixels_{};
   std::array<Rgb6, 256> dac_{};
   bool graphics_ = false;
-  bool dirty_ = true;
-  int dirtyTop_ = 0, dirtyBottom_ = kScreenHeight - 1;
+  bool dirty_ = true;  // the picture changed since the last present
+  int dirtyTop_ = 0, dirtyBottom_ = kScreenHeight - 1;  // the rows that did
   uint64_t lastPresentUs_ = 0;
   bool everPresented_ = false;
   uint64_t presentedTextVersion_ = ~uint64_t(0);
   TextScreen text_;
-  std::array<KeyPress, kKeyBufferSize> keys_{};
+  std::array<KeyPress, kKeyBufferSize> keys_{};  // the BIOS buffer, a ring
   int keyHead_ = 0, keyCount_ = 0;
-  bool scanPending_ = false;
+  bool scanPending_ = false;  // the 0 of an extended key was read; its scan code is next
   uint8_t pendingScan_ = 0;
   MouseState mouse_{0, kScreenWidth / 2, kScreenHeight / 2};
   MouseState lastStatus_{};
@@ -213,10 +161,15 @@ class Host {
   uint32_t toneHz_ = 0;
   std::vector<ToneChange> toneLog_;
   std::mt19937 random_;
+
+ private:
+  Machine& AsMachine();
+  void BeginInputCall();
+  void IdleTick();
+  void Service();  // pump, timed script commands, present when due
 };
 
 // The host of the running program (set by RunProgram).
 Host& TheHost();
-void SetTheHost(Host* host);
 
 }  // namespace platform

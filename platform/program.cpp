@@ -4,13 +4,17 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "platform/dosfile.h"
-#include "platform/host.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/machine.h"
 #include "platform/script.h"
 
 namespace platform {
@@ -33,15 +37,18 @@ constexpr const char* kHostOptionsHelp =
   throw ProgramEnd{kExitBadUsage};
 }
 
-long NumberArgument(const ProgramInfo& info, const std::string& option, const char* text,
-                    long low, long high) {
+// A whole decimal number within low..high, read into a fixed-width type so that the
+// limits are the same wherever the program is built.
+uint32_t NumberArgument(const ProgramInfo& info, const std::string& option, const char* text,
+                        uint32_t low, uint32_t high) {
   if (!text) BadUsage(info, option + " needs a number");
-  char* end = nullptr;
-  long value = std::strtol(text, &end, 10);
-  if (*text == '\0' || *end != '\0' || value < low || value > high)
+  const char* end = text + std::strlen(text);
+  uint64_t value = 0;
+  auto [stop, error] = std::from_chars(text, end, value);
+  if (*text < '0' || *text > '9' || error != std::errc() || stop != end || value < low || value > high)
     BadUsage(info, option + " needs a number from " + std::to_string(low) + " to " + std::to_string(high) +
                        ", not '" + text + "'");
-  return value;
+  return uint32_t(value);
 }
 
 std::string StartFolder() {
@@ -92,7 +99,7 @@ std::vector<std::string> ParseHostOptions(const ProgramInfo& info, int argc, cha
       (arg == "--input" ? options.input : options.record) = next;
       ++i;
     } else if (arg == "--seed") {
-      options.seed = uint32_t(NumberArgument(info, arg, next, 0, 4294967295L));
+      options.seed = NumberArgument(info, arg, next, 0, UINT32_MAX);
       ++i;
     } else if (arg == "--scale") {
       options.scale = int(NumberArgument(info, arg, next, 1, 8));
@@ -118,10 +125,8 @@ std::vector<std::string> ParseHostOptions(const ProgramInfo& info, int argc, cha
   return std::vector<std::string>(argv + i, argv + argc);
 }
 
-int RunProgram(const ProgramInfo& info, int argc, char** argv,
-               const std::function<void(Host&, const std::vector<std::string>&)>& body) {
+int RunOnMachine(const ProgramInfo& info, int argc, char** argv, const MachineBody& body) {
   HostOptions options;
-  options.terminal = info.terminal;
   std::vector<std::string> args;
   std::unique_ptr<Script> script;
   try {
@@ -133,13 +138,11 @@ int RunProgram(const ProgramInfo& info, int argc, char** argv,
   }
 
   std::unique_ptr<Backend> backend;
-  std::string error;
+  std::string error = "this program runs only with --headless";
   if (options.headless) {
     backend = CreateHeadlessBackend();
-  } else if (info.terminal) {
-    backend = CreateTerminalBackend(options, error);
-  } else {
-    backend = CreateSdlBackend(options, info.name, error);
+  } else if (info.display) {
+    backend = info.display(options, info.name, error);
   }
   if (!backend) {
     std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
@@ -148,13 +151,13 @@ int RunProgram(const ProgramInfo& info, int argc, char** argv,
 
   int code = 0;
   {
-    Host host(std::move(backend), options);
-    host.SetScript(std::move(script));
-    SetTheHost(&host);
+    Machine machine(std::move(backend), options);
+    machine.SetScript(std::move(script));
+    SetTheHost(&machine);
     dos::ResetLocation();
     dos::SetConsoleSink(ConsoleSink);
     try {
-      body(host, args);
+      body(machine, args);
     } catch (const ProgramEnd& end) {
       code = end.code;
     }
@@ -165,12 +168,15 @@ int RunProgram(const ProgramInfo& info, int argc, char** argv,
   return code;
 }
 
-int RunProgram(const ProgramInfo& info, const std::vector<std::string>& argv,
-               const std::function<void(Host&, const std::vector<std::string>&)>& body) {
+int RunOnMachine(const ProgramInfo& info, const std::vector<std::string>& argv, const MachineBody& body) {
   std::vector<char*> pointers;
   for (const auto& a : argv) pointers.push_back(const_cast<char*>(a.c_str()));
   pointers.push_back(nullptr);
-  return RunProgram(info, int(argv.size()), pointers.data(), body);
+  return RunOnMachine(info, int(argv.size()), pointers.data(), body);
+}
+
+int RunProgram(const ProgramInfo& info, int argc, char** argv, const ProgramBody& body) {
+  return RunOnMachine(info, argc, argv, [&](Machine&, const std::vector<std::string>& args) { body(args); });
 }
 
 }  // namespace platform

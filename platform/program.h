@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,15 +32,24 @@ struct HostOptions {
   bool fullscreen = false;       // --fullscreen
   bool mute = false;             // --mute
   int volume = 50;               // --volume 0..100
-  bool terminal = false;         // the program draws its text screen in the terminal (install)
 };
+
+class Backend;
+// Makes the backend of a run that is not headless (the window, the terminal); on failure
+// returns null and sets error.
+using BackendFactory = std::unique_ptr<Backend> (*)(const HostOptions& options, const char* title,
+                                                    std::string& error);
 
 struct ProgramInfo {
   const char* name;     // "korvex"
   const char* version;  // "1.10"
   const char* usage;    // the program's own arguments, for --help ("" when none)
-  bool terminal = false;  // text-mode program: draws in the terminal, not a window
+  BackendFactory display = nullptr;  // the window or terminal; null: headless runs only
 };
+
+// The program itself: its own arguments, the host options taken off. It reaches the host
+// through TheHost().
+using ProgramBody = std::function<void(const std::vector<std::string>& args)>;
 
 // Splits the host options off the command line. Returns the program's own arguments.
 // --help and --version print on stdout and throw ProgramEnd{0}; a bad option writes to
@@ -48,10 +58,7 @@ std::vector<std::string> ParseHostOptions(const ProgramInfo& info, int argc, cha
                                           HostOptions& options);
 
 // Runs a whole program: host options, the host, the input script, the body. Returns the
-// exit code. Usable from tests with the same arguments a user would give.
-int RunProgram(const ProgramInfo& info, int argc, char** argv,
-               const std::function<void(Host& host, const std::vector<std::string>& args)>& body);
-int RunProgram(const ProgramInfo& info, const std::vector<std::string>& argv,
-               const std::function<void(Host& host, const std::vector<std::string>& args)>& body);
+// exit code.
+int RunProgram(const ProgramInfo& info, int argc, char** argv, const ProgramBody& body);
 
 }  // namespace platform

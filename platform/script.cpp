@@ -3,6 +3,7 @@
 // wait running; a wait counts from the moment the command before it took effect.
 #include "platform/script.h"
 
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -28,12 +29,12 @@ const std::map<std::string, KeyPress>& NamedKeys() {
   return table;
 }
 
-bool ParseNumber(const std::string& word, long low, long high, long& value) {
-  if (word.empty() || word.size() > 9) return false;
-  for (char c : word)
-    if (c < '0' || c > '9') return false;
-  value = std::stol(word);
-  return value >= low && value <= high;
+// A whole decimal number of digits only (no sign, no blanks) within low..high.
+bool ParseNumber(const std::string& word, uint32_t low, uint32_t high, uint32_t& value) {
+  const char* end = word.data() + word.size();
+  if (word.empty() || word[0] < '0' || word[0] > '9') return false;
+  auto [stop, error] = std::from_chars(word.data(), end, value);
+  return error == std::errc() && stop == end && value >= low && value <= high;
 }
 
 std::vector<std::string> Words(const std::string& line) {
@@ -55,7 +56,7 @@ std::string ParseLine(const std::string& raw, ScriptCommand& command) {
   const std::string& verb = words[0];
   auto count = [&](size_t low, size_t high) { return words.size() >= low + 1 && words.size() <= high + 1; };
   auto coordinates = [&](size_t at) -> std::string {
-    long x, y;
+    uint32_t x, y;
     if (!ParseNumber(words[at], 0, kScreenWidth - 1, x)) return "bad x coordinate '" + words[at] + "' (0..639)";
     if (!ParseNumber(words[at + 1], 0, kScreenHeight - 1, y)) return "bad y coordinate '" + words[at + 1] + "' (0..479)";
     command.x = int(x);
@@ -113,11 +114,11 @@ std::string ParseLine(const std::string& raw, ScriptCommand& command) {
     return coordinates(1);
   }
   if (verb == "wait") {
-    long ms;
+    uint32_t ms;
     if (!count(1, 1)) return "wait needs a number of milliseconds";
     if (!ParseNumber(words[1], 0, 100000000, ms)) return "bad number of milliseconds '" + words[1] + "'";
     command.kind = K::Wait;
-    command.ms = uint32_t(ms);
+    command.ms = ms;
     return "";
   }
   if (verb == "shot" || verb == "text" || verb == "attr") {
@@ -135,7 +136,7 @@ std::optional<KeyPress> KeyByName(const std::string& name) {
   auto& table = NamedKeys();
   if (auto it = table.find(name); it != table.end()) return it->second;
   if (name.size() >= 2 && name[0] == 'f') {
-    long n;
+    uint32_t n;
     if (ParseNumber(name.substr(1), 1, 10, n)) return KeyPress{0, uint8_t(keys::kF1 + n - 1)};
   }
   size_t pos = 0;
@@ -188,7 +189,7 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, S
 Script::Script(std::vector<ScriptCommand> commands, std::string name)
     : commands_(std::move(commands)), name_(std::move(name)) {}
 
-bool Script::Blocked(const Host& host) const {
+bool Script::Blocked(const Machine& host) const {
   return !host.KeyBufferEmpty() || clickPending_ || waitUntilUs_.has_value();
 }
 
@@ -200,7 +201,7 @@ void Script::StartWaitIfDue() {
   }
 }
 
-void Script::OnClock(Host& host) {
+void Script::OnClock(Machine& host) {
   for (;;) {
     StartWaitIfDue();
     if (!waitUntilUs_ || host.Micros() < *waitUntilUs_) return;
@@ -213,7 +214,7 @@ void Script::OnClock(Host& host) {
 
 std::optional<uint64_t> Script::WaitEndUs() const { return waitUntilUs_; }
 
-void Script::ApplyDumps(Host& host) {
+void Script::ApplyDumps(Machine& host) {
   using K = ScriptCommand::Kind;
   while (next_ < commands_.size()) {
     const auto& c = commands_[next_];
@@ -224,7 +225,7 @@ void Script::ApplyDumps(Host& host) {
   }
 }
 
-void Script::Dump(Host& host, const ScriptCommand& command) {
+void Script::Dump(Machine& host, const ScriptCommand& command) {
   bool ok = true;
   if (command.kind == ScriptCommand::Kind::Shot) {
     ok = host.SaveScreenshot(command.path);
@@ -237,7 +238,7 @@ void Script::Dump(Host& host, const ScriptCommand& command) {
   if (!ok) std::fprintf(stderr, "%s:%d: cannot write %s\n", name_.c_str(), command.line, command.path.c_str());
 }
 
-void Script::OnInputCall(Host& host) {
+void Script::OnInputCall(Machine& host) {
   OnClock(host);
   using K = ScriptCommand::Kind;
   while (!Blocked(host)) {
@@ -283,14 +284,14 @@ void Script::OnInputCall(Host& host) {
   }
 }
 
-void Script::OnKeyTaken(Host& host) {
+void Script::OnKeyTaken(Machine& host) {
   if (!keyInBuffer_) return;
   keyInBuffer_ = false;
   lastEffectUs_ = host.Micros();
   StartWaitIfDue();
 }
 
-void Script::OnStatusRead(Host& host, const MouseState& seen) {
+void Script::OnStatusRead(Machine& host, const MouseState& seen) {
   if (!clickPending_ || !(seen.buttons & clickButton_)) return;
   clickPending_ = false;
   host.SetMouseButton(clickButton_, false);
@@ -303,7 +304,7 @@ int Script::HeldAtLine() const {
   return 0;
 }
 
-bool Script::UsedUp(const Host& host) const {
+bool Script::UsedUp(const Machine& host) const {
   return Finished() && !keyInBuffer_ && !clickPending_ && !waitUntilUs_ &&
          host.KeyBufferEmpty();
 }

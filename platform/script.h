@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/machine.h"
 
 namespace platform {
 
@@ -40,20 +40,20 @@ class Script {
   explicit Script(std::vector<ScriptCommand> commands, std::string name = "script");
 
   // At an input call: applies what is due (keys one per call, moves, presses, dumps).
-  void OnInputCall(Host& host);
+  void OnInputCall(Machine& host);
   // After the program took a key out of the buffer.
-  void OnKeyTaken(Host& host);
+  void OnKeyTaken(Machine& host);
   // After the program read the mouse status: a click's button goes up after one read
   // that saw it down.
-  void OnStatusRead(Host& host, const MouseState& seen);
+  void OnStatusRead(Machine& host, const MouseState& seen);
   // Whenever the clock may have moved (pauses too): a running wait that has ended lets
   // the dumps right after it happen at once.
-  void OnClock(Host& host);
+  void OnClock(Machine& host);
   // When a running wait ends, in clock microseconds (for a virtual clock to stop there).
   std::optional<uint64_t> WaitEndUs() const;
 
   // Nothing more will ever happen: every command applied, no key or click pending.
-  bool UsedUp(const Host& host) const;
+  bool UsedUp(const Machine& host) const;
   bool Finished() const { return next_ >= commands_.size() && keyIndex_ < 0; }
   // Everything applied and taken up: from now on only real input comes.
   bool Done() const { return Finished() && !keyInBuffer_ && !clickPending_ && !waitUntilUs_; }
@@ -65,10 +65,10 @@ class Script {
   const std::string& Name() const { return name_; }
 
  private:
-  bool Blocked(const Host& host) const;
-  void ApplyDumps(Host& host);
+  bool Blocked(const Machine& host) const;
+  void ApplyDumps(Machine& host);
   void StartWaitIfDue();
-  void Dump(Host& host, const ScriptCommand& command);
+  void Dump(Machine& host, const ScriptCommand& command);
 
   std::vector<ScriptCommand> commands_;
   std::string name_;

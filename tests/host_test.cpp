@@ -194,7 +194,7 @@ TEST(HostClock, AMinuteOfPausesPassesInVirtualTime) {
 }
 
 TEST(HostKeyboard, BufferHoldsFifteenKeys) {
-  RunHeadless("", [](Host& host) {
+  RunHeadless("", [](platform::Machine& host) {
     for (int i = 0; i < 15; ++i) EXPECT_TRUE(host.PushKey({uint8_t('a' + i), 0}));
     EXPECT_FALSE(host.PushKey({'z', 0}));
     for (int i = 0; i < 15; ++i) EXPECT_EQ(host.ReadKey(), 'a' + i);
@@ -270,6 +270,8 @@ TEST(ProgramStart, HostOptionsAndRefusals) {
       {"tellar2", {"--headless", "--input", "missing.txt"}, 2, "", "missing.txt"},
       {"korvex", {"--volume", "101"}, 2, "", "--volume"},
       {"install", {"--seed"}, 2, "", "--seed"},
+      {"korvex", {"--seed", "4294967296"}, 2, "", "--seed needs a number from 0 to 4294967295"},
+      {"korvex", {"--seed", "-1"}, 2, "", "--seed needs a number from 0 to 4294967295"},
       {"korvex", {"--help"}, 0, "--headless", ""},
       {"tellar2", {"--version"}, 0, "tellar2", ""},
       {"install", {"--version"}, 0, "install", ""},

@@ -10,11 +10,12 @@
 #include <sstream>
 
 #include "platform/codepage.h"
-#include "platform/host.h"
+#include "platform/machine.h"
 #include "platform/script.h"
 #include "platform/sdl/console_font.h"
 #include "platform/input_recorder.h"
 #include "platform/sdl/picture.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/tone_synth.h"
 #include "tests/support/headless.h"
 
@@ -429,11 +430,11 @@ class SdlBackendTest : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     options_.scale = 2;
   }
-  std::unique_ptr<Host> MakeHost() {
+  std::unique_ptr<Machine> MakeHost() {
     std::string error;
     auto backend = CreateSdlBackend(options_, "test", error);
     if (!backend) return nullptr;
-    return std::make_unique<Host>(std::move(backend), options_);
+    return std::make_unique<Machine>(std::move(backend), options_);
   }
   static void Key(SDL_Scancode scan, SDL_Keycode sym, Uint16 mod = 0) {
     SDL_Event e{};
@@ -459,7 +460,7 @@ class SdlBackendTest : public ::testing::Test {
     }
     SDL_PushEvent(&e);
   }
-  static std::vector<int> Drain(Host& host) {
+  static std::vector<int> Drain(Machine& host) {
     std::vector<int> codes;
     while (!host.KeyBufferEmpty()) codes.push_back(host.ReadKey());
     return codes;

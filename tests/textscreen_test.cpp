@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
-#include "platform/host.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/program.h"
 
 namespace platform {
@@ -269,7 +269,7 @@ std::vector<KeyPress> operator+(std::vector<KeyPress> a, const std::vector<KeyPr
 }
 
 struct LineInput {
-  Host host{CreateHeadlessBackend(), [] {
+  Machine host{CreateHeadlessBackend(), [] {
               HostOptions options;
               options.headless = true;
               return options;

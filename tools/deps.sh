@@ -1,12 +1,20 @@
 # Installs with apt-get whatever Debian packages the build and the tests need and this
 # machine lacks. Sourced by ./play and ./test.
 MORVANE_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev
-                  libgtest-dev googletest libbenchmark-dev console-setup-linux)
+                  console-setup-linux libtomlplusplus-dev
+                  libgtest-dev googletest libbenchmark-dev xvfb xauth)
+# What only the tests, the benchmarks and the measuring scripts (bench/*.sh) need: ./play
+# does without them.
+MORVANE_TEST_PACKAGES=(libgtest-dev googletest libbenchmark-dev xvfb xauth)
 
+morvane_have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+# morvane_install_deps [play]: everything, or with "play" only what playing needs.
 morvane_install_deps() {
   local missing=()
   for p in "${MORVANE_PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    if [ "${1:-}" = play ] && [[ " ${MORVANE_TEST_PACKAGES[*]} " == *" $p "* ]]; then continue; fi
+    morvane_have "$p" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"

@@ -17,7 +17,7 @@
 #endif
 
 #include "platform/codepage.h"
-#include "platform/host.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/png.h"
 #include "platform/sdl/console_font.h"
 #include "platform/input_recorder.h"
@@ -113,8 +113,8 @@ class SdlBackend final : public Backend {
   bool VirtualClock() const override { return false; }
   uint64_t NowUs() override { return Clock(); }
   void Idle(uint64_t us) override;
-  void Pump(Host& host) override;
-  void Present(Host& host) override;
+  void Pump(Machine& host) override;
+  void Present(Machine& host) override;
   void Tone(uint32_t hz, uint64_t atUs) override {
     if (speaker_) speaker_->Tone(hz, atUs);
   }
@@ -127,12 +127,12 @@ class SdlBackend final : public Backend {
                         std::chrono::steady_clock::now() - start_)
                         .count());
   }
-  void OnKeyDown(Host& host, const SDL_KeyboardEvent& event);
-  void OnText(Host& host, const char* utf8);
-  void OnPointer(Host& host, int wx, int wy);
-  void Deliver(Host& host, KeyPress key);
+  void OnKeyDown(Machine& host, const SDL_KeyboardEvent& event);
+  void OnText(Machine& host, const char* utf8);
+  void OnPointer(Machine& host, int wx, int wy);
+  void Deliver(Machine& host, KeyPress key);
   void ToggleFullscreen();
-  void TakeScreenshot(Host& host);
+  void TakeScreenshot(Machine& host);
   PictureFit Fit(double& toOutputX, double& toOutputY) const;
 
   HostOptions options_;
@@ -235,7 +235,7 @@ PictureFit SdlBackend::Fit(double& toOutputX, double& toOutputY) const {
   return FitPicture(ow, oh);
 }
 
-void SdlBackend::OnPointer(Host& host, int wx, int wy) {
+void SdlBackend::OnPointer(Machine& host, int wx, int wy) {
   double sx, sy;
   PictureFit fit = Fit(sx, sy);
   bool inside;
@@ -249,12 +249,12 @@ void SdlBackend::OnPointer(Host& host, int wx, int wy) {
 }
 
 // While an input script runs, the real keyboard and mouse do not reach the program.
-void SdlBackend::Deliver(Host& host, KeyPress key) {
+void SdlBackend::Deliver(Machine& host, KeyPress key) {
   if (host.ScriptRunning()) return;
   if (host.PushKey(key)) recorder_.Key(key, Clock());
 }
 
-void SdlBackend::OnKeyDown(Host& host, const SDL_KeyboardEvent& event) {
+void SdlBackend::OnKeyDown(Machine& host, const SDL_KeyboardEvent& event) {
   const SDL_Keysym& key = event.keysym;
   const bool ctrl = key.mod & KMOD_CTRL, alt = key.mod & KMOD_ALT;
   // The host's own keys, never passed on.
@@ -278,7 +278,7 @@ void SdlBackend::OnKeyDown(Host& host, const SDL_KeyboardEvent& event) {
   if (auto press = KeyOfKeyDown(key)) Deliver(host, *press);
 }
 
-void SdlBackend::OnText(Host& host, const char* utf8) {
+void SdlBackend::OnText(Machine& host, const char* utf8) {
   std::string_view text(utf8);
   for (size_t pos = 0; pos < text.size();) {
     const int code = UnicodeToKamenicky(DecodeUtf8(text, pos));
@@ -287,7 +287,7 @@ void SdlBackend::OnText(Host& host, const char* utf8) {
   }
 }
 
-void SdlBackend::Pump(Host& host) {
+void SdlBackend::Pump(Machine& host) {
   // Reading the window system's connection costs a few system calls and polls come every
   // millisecond, so it is read at most every few milliseconds (no one can feel that, and a
   // waiting game stays near zero CPU); what is already queued is taken at every call.
@@ -351,7 +351,7 @@ void SdlBackend::ToggleFullscreen() {
 }
 
 // The text screen as the window shows it, without the cursor and the pointer.
-bool SaveTextScreenshot(Host& host, const std::string& path) {
+bool SaveTextScreenshot(Machine& host, const std::string& path) {
   std::vector<uint32_t> argb(size_t(kScreenWidth) * kScreenHeight);
   TextLook look;
   look.cursorOn = false;
@@ -365,7 +365,7 @@ bool SaveTextScreenshot(Host& host, const std::string& path) {
   return WritePngRgb(path, kScreenWidth, kScreenHeight, rgb);
 }
 
-void SdlBackend::TakeScreenshot(Host& host) {
+void SdlBackend::TakeScreenshot(Machine& host) {
   const std::string name = FreeScreenshotName();
   const bool saved = !name.empty() && (host.GraphicsMode() ? host.SaveScreenshot(name)
                                                            : SaveTextScreenshot(host, name));
@@ -377,7 +377,7 @@ void SdlBackend::TakeScreenshot(Host& host) {
 
 // ---- picture ----
 
-void SdlBackend::Present(Host& host) {
+void SdlBackend::Present(Machine& host) {
   const uint64_t now = Clock();
   const MouseState mouse = host.MouseNow();
   const bool pointer = host.PointerShown();

@@ -20,7 +20,7 @@
 #include <exception>
 #include <thread>
 
-#include "platform/host.h"
+#include "platform/terminal/terminal_backend.h"
 #include "platform/input_recorder.h"
 #include "platform/terminal/terminal_draw.h"
 #include "platform/terminal/terminal_keys.h"
@@ -265,7 +265,7 @@ class TerminalBackend final : public Backend {
     poll(&input, 1, int(us / 1000));
   }
 
-  void Pump(Host& host) override {
+  void Pump(Machine& host) override {
     if (Session.resumed) {
       Session.resumed = 0;
       ShowProgram();
@@ -286,7 +286,7 @@ class TerminalBackend final : public Backend {
     }
   }
 
-  void Present(Host& host) override {
+  void Present(Machine& host) override {
     if (!Session.shown) return;
     out_.clear();
     terminal::DrawChanges(host.Text(), terminal::ColoursOf(host.Dac(), trueColour_), shown_, out_);
@@ -343,7 +343,8 @@ bool SupportsTrueColour() {
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateTerminalBackend(const HostOptions& options, std::string& error) {
+std::unique_ptr<Backend> CreateTerminalBackend(const HostOptions& options, const char*,
+                                               std::string& error) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     error = "stdin and stdout must be a terminal (use --headless to run without one)";
     return nullptr;

@@ -35,7 +35,7 @@ std::string TempDir::Read(const std::string& name) const {
   return s.str();
 }
 
-int RunHeadless(const std::string& scriptText, const std::function<void(platform::Host&)>& body,
+int RunHeadless(const std::string& scriptText, const std::function<void(platform::Machine&)>& body,
                 std::vector<std::string> extraOptions) {
   TempDir dir;
   std::vector<std::string> argv = {"test", "--headless"};
@@ -45,8 +45,9 @@ int RunHeadless(const std::string& scriptText, const std::function<void(platform
     argv.push_back(dir.File("input.txt"));
   }
   argv.insert(argv.end(), extraOptions.begin(), extraOptions.end());
-  const platform::ProgramInfo info{"test", "0", "", false};
-  return platform::RunProgram(info, argv, [&](platform::Host& host, const std::vector<std::string>&) { body(host); });
+  const platform::ProgramInfo info{.name = "test", .version = "0", .usage = ""};
+  return platform::RunOnMachine(info, argv,
+                                [&](platform::Machine& machine, const std::vector<std::string>&) { body(machine); });
 }
 
 ProgramRun RunBuiltProgram(const std::string& name, const std::vector<std::string>& args,
