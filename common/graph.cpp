@@ -39,7 +39,7 @@ constexpr std::array<uint8_t, 8> kPatterns[] = {
 };
 constexpr int kPatternCount = int(std::size(kPatterns));
 
-uint8_t* Screen() { return platform::TheHost().Pixels(); }
+uint8_t* FrameBuffer() { return platform::TheHost().Pixels(); }
 void Touched() { platform::TheHost().MarkDirty(); }
 void Touched(int y1, int y2) { platform::TheHost().MarkDirtyRows(y1, y2); }
 
@@ -148,22 +148,22 @@ void setfillstyle(int pattern, int colour) {
 // ---- drawing ----
 
 void putpixel(int x, int y, int colour) {
-  Plot(Screen(), x, y, uint8_t(colour & 15));
+  Plot(FrameBuffer(), x, y, uint8_t(colour & 15));
   Touched(y, y);
 }
 
 int getpixel(int x, int y) {
   if (unsigned(x) >= unsigned(kWidth) || unsigned(y) >= unsigned(kHeight)) return 0;
-  return Screen()[y * kWidth + x];
+  return FrameBuffer()[y * kWidth + x];
 }
 
 void line(int x1, int y1, int x2, int y2) {
-  DrawLine(Screen(), x1, y1, x2, y2, uint8_t(Graph.colour));
+  DrawLine(FrameBuffer(), x1, y1, x2, y2, uint8_t(Graph.colour));
   Touched(y1, y2);
 }
 
 void rectangle(int x1, int y1, int x2, int y2) {
-  uint8_t* screen = Screen();
+  uint8_t* screen = FrameBuffer();
   uint8_t colour = uint8_t(Graph.colour);
   HorizontalSpan(screen, x1, x2, y1, colour);
   HorizontalSpan(screen, x1, x2, y2, colour);
@@ -180,7 +180,7 @@ void bar(int x1, int y1, int x2, int y2) {
   x2 = std::min(x2, kWidth - 1);
   y2 = std::min(y2, kHeight - 1);
   if (x1 > x2 || y1 > y2) return;
-  uint8_t* screen = Screen();
+  uint8_t* screen = FrameBuffer();
   const size_t span = size_t(x2 - x1 + 1);
   const auto& pattern = kPatterns[Graph.fillPattern];
   const uint8_t fill = uint8_t(Graph.fillColour);
@@ -228,7 +228,7 @@ void bar3d(int x1, int y1, int x2, int y2, int depth, int top) {
 }
 
 void cleardevice() {
-  std::memset(Screen(), 0, size_t(kWidth) * kHeight);
+  std::memset(FrameBuffer(), 0, size_t(kWidth) * kHeight);
   Touched();
 }
 
@@ -254,7 +254,7 @@ void outtextxy(int x, int y, std::string_view text) {
   else if (Graph.horizJustify == kRightText) x -= font::TextWidth(text, size);
   if (Graph.vertJustify == kCenterText || Graph.vertJustify == 1) y -= font::CellHeight(size) / 2;
   else if (Graph.vertJustify == kBottomText) y -= font::CellHeight(size);
-  font::DrawText(text, x, y, size, FontLine, Screen());
+  font::DrawText(text, x, y, size, FontLine, FrameBuffer());
   Touched(y, y + font::CellHeight(size) - 1);
 }
 
@@ -301,7 +301,7 @@ void putimage(int x, int y, const void* image, int mode, size_t imageBytes) {
   const int rows = std::min(height, std::min(kHeight - y, SafeImageRows(in, imageBytes)));
   if (rows == 0) return;
   const int fullGroups = width / 8, rest = width % 8;
-  uint8_t* screen = Screen();
+  uint8_t* screen = FrameBuffer();
   for (int r = 0; r < rows; ++r) {
     uint8_t* dst = screen + (y + r) * kWidth + x;
     const uint8_t* p3 = PlaneRow(in, width, r, 3);

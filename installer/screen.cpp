@@ -13,10 +13,10 @@ constexpr uint8_t kHorizontal = 205, kVertical = 186;
 
 constexpr int kLightGrey = 7, kBlack = 0;
 
-platform::TextScreen& Screen() { return platform::TheHost().Text(); }
+platform::TextScreen& TextWindow() { return platform::TheHost().Text(); }
 
 void DrawEdge(int left, int right, int row, uint8_t first, uint8_t last) {
-  auto& screen = Screen();
+  auto& screen = TextWindow();
   screen.GotoXY(left, row);
   screen.Write(first);
   for (int column = left + 1; column < right; ++column) screen.Write(kHorizontal);
@@ -26,7 +26,7 @@ void DrawEdge(int left, int right, int row, uint8_t first, uint8_t last) {
 }  // namespace
 
 void ResetScreen() {
-  auto& screen = Screen();
+  auto& screen = TextWindow();
   screen.Window(1, 1, platform::TextScreen::kColumns, platform::TextScreen::kRows);
   screen.TextBackground(kBlack);
   screen.TextColor(kLightGrey);
@@ -35,7 +35,7 @@ void ResetScreen() {
 
 void DrawBox(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t background,
              uint8_t frame, uint8_t text) {
-  auto& screen = Screen();
+  auto& screen = TextWindow();
   screen.TextBackground(background);
   screen.TextColor(frame);
   screen.Window(left, top, right, bottom);
@@ -65,7 +65,7 @@ void PromptBox(uint8_t left, uint8_t top, uint8_t width, uint8_t background, uin
                uint8_t text, std::string_view prompt) {
   prompt = prompt.substr(0, 255);  // a counted string
   DrawBox(left, top, uint8_t(left + width), uint8_t(top + 2), background, frame, text);
-  auto& screen = Screen();
+  auto& screen = TextWindow();
   screen.Write(prompt);
   // The field: one blank column after the prompt and one before the right frame.
   const int length = int(prompt.size());

@@ -273,12 +273,19 @@ TEST(Cues, ShapesOfTheShortCues) {
   }
 }
 
-TEST(Mouse, WaitReleaseReadsOnceWithNoButtonDown) {
-  testing_support::RunHeadless("", [](Host& host) {
-    devices::MouseWaitRelease();  // a second read would end the run: no script
-    SUCCEED();
-    (void)host;
-  });
+// A read after the script is used up ends a headless run with 98: each script below is used
+// up by the read that must be the last one.
+TEST(Mouse, WaitReleaseReadsUntilBothButtonsAreUp) {
+  EXPECT_EQ(testing_support::RunHeadless("key a\n", [](Host&) { devices::MouseWaitRelease(); }), 0);
+  EXPECT_EQ(testing_support::RunHeadless("press right\nwait 5\nrelease right\nkey a\n",
+                                         [](Host& host) {
+                                           devices::MouseWaitRelease();
+                                           EXPECT_GE(host.Micros(), 5000u);  // held through the wait
+                                         }),
+            0);
+  // A button still down after the script keeps the wait reading, which ends the run.
+  EXPECT_EQ(testing_support::RunHeadless("press left\n", [](Host&) { devices::MouseWaitRelease(); }),
+            platform::kExitScriptUsedUp);
 }
 
 }  // namespace

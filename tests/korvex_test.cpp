@@ -2,7 +2,9 @@
 // look at the world afterwards) and as the real program (exit codes, screenshots).
 #include <gtest/gtest.h>
 
+#include "engine/action/action.h"
 #include "engine/core/flow.h"
+#include "engine/layout.h"
 #include "engine/world/game_data.h"
 #include "engine/world/world.h"
 #include "tests/support/fixture_game.h"
@@ -15,14 +17,18 @@ namespace {
 
 // Screen points of the board and the controls.
 std::string ClickCell(int column, int row) {
-  return "click " + std::to_string(93 + 50 * (column - 1)) + " " + std::to_string(123 + 50 * (row - 1)) + "\nwait 300\n";
+  return "click " + std::to_string(layout::CellCentreX(column)) + " " + std::to_string(layout::CellCentreY(row)) +
+         "\nwait 300\n";
 }
 std::string ClickMinimap(world::Place p) {
-  return "click " + std::to_string(471 + 9 * p.x) + " " + std::to_string(9 * p.y) + "\nwait 300\n";
+  const int half = layout::kMinimapCellSize / 2;
+  return "click " + std::to_string(layout::MinimapCellLeft(p.x) + half) + " " +
+         std::to_string(layout::MinimapCellTop(p.y) + half) + "\nwait 300\n";
 }
 // The banner's pause and the title's fades, a key in the title's hold, then the first fade.
 const std::string kStartUp = "wait 3100\nkey space\nwait 1500\n";
-const std::string kEastArm = "click 345 50\nwait 300\n";
+const std::string kEastArm = "click " + std::to_string(layout::kEastArm.CentreX()) + " " +
+                             std::to_string(layout::kEastArm.CentreY()) + "\nwait 300\n";
 
 int RunKorvexInProcess(const std::string& script) {
   return testing_support::RunHeadless(script, [](platform::Host&) { core::RunKorvex(); });
@@ -58,6 +64,23 @@ TEST(KorvexScenario, EscapeLeavesTheWalkWithoutAStep) {
   EXPECT_TRUE(world::IsVisited(fx::kSmithy));
   EXPECT_EQ(core::Flow.CursorColumn, 1);
   EXPECT_EQ(core::Flow.CursorRow, 1);
+}
+
+// An object picked before the walk verb is dropped when Escape leaves the walk, and its
+// cell no longer shows pressed: the raised bevel's upper line is light grey again.
+TEST(KorvexScenario, EscapeFromTheWalkDrawsTheDroppedObjectUnpressed) {
+  testing_support::FixtureGameDir game;
+  const std::string script = kStartUp + ClickCell(1, 3) + "shot picked.png\n" + ClickCell(1, 1) +
+                             "key space\nwait 200\nkey esc\nwait 300\nshot after.png\n";
+  EXPECT_EQ(RunKorvexInProcess(script), platform::kExitScriptUsedUp);
+  const layout::CellOrigin origin = layout::BoardCellOrigin(1, 3);
+  const int bevelX = origin.x + layout::kCellBox.left + 1, bevelY = origin.y + layout::kCellBox.top + 1;
+  const auto picked = testing_support::ReadShot(game.File("picked.png"));
+  const auto after = testing_support::ReadShot(game.File("after.png"));
+  ASSERT_TRUE(picked.ok && after.ok);
+  EXPECT_EQ(picked.Pixel(bevelX, bevelY), 0x000000u);  // pressed: the dark edge on top
+  EXPECT_EQ(after.Pixel(bevelX, bevelY), 0xAAAAAAu);   // raised again
+  EXPECT_EQ(action::Selection.FirstObject, 0);
 }
 
 TEST(KorvexScenario, TheDoorRuleOpensTheWayNorth) {

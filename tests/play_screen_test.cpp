@@ -62,7 +62,7 @@ void ResetState() {
   core::Flow = core::FlowState{};
   core::Flow.Pointer = {0, 600, 470};  // far from every cell
   action::ExitFlags = {};
-  screens::Screen = screens::PlayScreenState{};
+  screens::PlayScreen = screens::PlayScreenState{};
 }
 
 // Runs a drawing test in graphics mode on a headless host with a clean state.
@@ -118,14 +118,14 @@ TEST(CellFrame, RaisedCellThenPressedBevel) {
   OnScreen([&](Host&) {
     Fill(5);
     screens::SetCellOrigin(3, 2);
-    EXPECT_EQ(screens::Screen.CellOriginX, 100);
-    EXPECT_EQ(screens::Screen.CellOriginY, 50);
-    screens::Screen.FrameMode = screens::kFrameRaised;
+    EXPECT_EQ(screens::PlayScreen.CellOriginX, 100);
+    EXPECT_EQ(screens::PlayScreen.CellOriginY, 50);
+    screens::PlayScreen.FrameMode = screens::kFrameRaised;
     screens::DrawCellFrame();
     for (const auto& p : raised) EXPECT_EQ(Px(p.x, p.y), p.colour) << "raised " << p.x << "," << p.y;
     EXPECT_EQ(Px(169, 150), 5);
     EXPECT_EQ(Px(217, 196), 5);
-    screens::Screen.FrameMode = screens::kFramePressed;
+    screens::PlayScreen.FrameMode = screens::kFramePressed;
     screens::DrawCellFrame();
     for (const auto& p : pressed) EXPECT_EQ(Px(p.x, p.y), p.colour) << "pressed " << p.x << "," << p.y;
   });
@@ -135,7 +135,7 @@ TEST(CellFrame, PressedModeDrawsOnlyTheBevel) {
   OnScreen([](Host&) {
     Fill(5);
     screens::SetCellOrigin(1, 1);
-    screens::Screen.FrameMode = screens::kFramePressed;
+    screens::PlayScreen.FrameMode = screens::kFramePressed;
     screens::DrawCellFrame();
     EXPECT_EQ(Px(71, 101), 0);
     EXPECT_EQ(Px(115, 145), 7);
@@ -150,7 +150,7 @@ TEST(CellFrame, PressedModeDrawsOnlyTheBevel) {
 TEST(SlotIcon, EmptyIconAndMissingIcon) {
   OnScreen([](Host&) {
     Fill(5);
-    screens::Screen.FrameMode = screens::kFrameRaised;
+    screens::PlayScreen.FrameMode = screens::kFrameRaised;
     // Item 0 at (2, 3): a dark blue cell with a black outline, origin (50, 100).
     screens::DrawSlotIcon(2, 3, 0);
     EXPECT_EQ(Px(120, 200), 0);
@@ -182,7 +182,7 @@ TEST(SlotIcon, OversizedIconHeaderDrawsOnlyWhatTheRecordHolds) {
     (*icon)[2] = uint8_t(399 & 0xFF);
     (*icon)[3] = uint8_t(399 >> 8);
     world::Data.ItemIcons[1] = std::move(icon);
-    screens::Screen.FrameMode = screens::kFrameRaised;
+    screens::PlayScreen.FrameMode = screens::kFrameRaised;
     screens::DrawSlotIcon(1, 1, 1);
     EXPECT_EQ(Px(73, 143), 14);
     EXPECT_EQ(Px(73, 144), 8);  // nothing below the record's last row
@@ -195,7 +195,7 @@ TEST(BoardRow, VerbsInventoryAndTheHeroPlace) {
     world::World.Hero = {3, 4};
     world::World.Inventory = {3, 0, 1};
     world::World.Cell({3, 4}).slots = {0, 2, 0, 0, 0, 0, 0, 0, 0, 1};
-    screens::Screen.FrameMode = screens::kFrameRaised;
+    screens::PlayScreen.FrameMode = screens::kFrameRaised;
     for (int r = 1; r <= 3; ++r) screens::DrawBoardRow(r);
     auto centre = [](int c, int r) { return Px(50 * (c - 1) + 93, 50 * (r - 1) + 123); };
     for (int c = 1; c <= 10; ++c) EXPECT_EQ(centre(c, 1), kVerbColours[c - 1]) << c;
@@ -541,11 +541,11 @@ TEST(Redraw, PlaceViewFromTheWorld) {
     world::World.Inventory[9] = 1;
     world::Data.PlaceNames[(5 - 1) * 10 + (6 - 1)] = "East";
     world::Data.PlaceNames[(4 - 1) * 10 + (6 - 1)] = "Here";
-    screens::Screen.FrameMode = screens::kFramePressed;
+    screens::PlayScreen.FrameMode = screens::kFramePressed;
     devices::MouseShow();
     screens::RedrawPlace();
     EXPECT_TRUE(host.PointerShown());
-    EXPECT_EQ(screens::Screen.FrameMode, screens::kFrameRaised);
+    EXPECT_EQ(screens::PlayScreen.FrameMode, screens::kFrameRaised);
     EXPECT_TRUE(action::ExitFlags.East && action::ExitFlags.West);
     EXPECT_FALSE(action::ExitFlags.North || action::ExitFlags.South);
     EXPECT_EQ(world::World.Cell({4, 6}).exits, 64 + 10);

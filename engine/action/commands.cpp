@@ -35,12 +35,12 @@ void DrawShadowedText(int x, int y, std::string_view text, int colour) {
 void PickVerb(int c) {
   if (Selection.SelectedVerb > 0) {
     devices::WarbleCue();
-    screens::Screen.FrameMode = screens::kFrameRaised;
+    screens::PlayScreen.FrameMode = screens::kFrameRaised;
     screens::DrawBoardRow(1);
     screens::ClearMessageBox();
     Selection.SelectedVerb = 0;
   }
-  screens::Screen.FrameMode = screens::kFramePressed;
+  screens::PlayScreen.FrameMode = screens::kFramePressed;
   if (c == game::kWalkVerb) {
     screens::SetCellOrigin(1, 1);
     screens::DrawCellFrame();
@@ -68,13 +68,13 @@ void PickObject(int c, int r, world::ItemId item) {
   Selection.LastPickSlot = c;
   if (Selection.FirstObject > 0 && Selection.SelectedVerb != game::kTwoObjectVerb) {
     devices::WarbleCue();
-    screens::Screen.FrameMode = screens::kFrameRaised;
+    screens::PlayScreen.FrameMode = screens::kFrameRaised;
     screens::DrawBoardRow(2);
     screens::DrawBoardRow(3);
     Selection.FirstObject = 0;
     screens::ClearMessageBox();
   }
-  screens::Screen.FrameMode = screens::kFramePressed;
+  screens::PlayScreen.FrameMode = screens::kFramePressed;
   if (Selection.SelectedVerb == game::kTwoObjectVerb && Selection.FirstObject > 0) {
     Selection.SecondObject = item;
     Selection.SecondObjectSlot = c;

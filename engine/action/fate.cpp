@@ -6,7 +6,7 @@
 
 #include "common/graph.h"
 #include "engine/action/action.h"
-#include "engine/core/constants.h"
+#include "engine/world/constants.h"
 #include "engine/core/flow.h"
 #include "engine/screens/play_screen.h"
 #include "engine/world/game_data.h"

@@ -65,7 +65,7 @@ void WalkWithVerb() {
       // keep the walk waiting for ever); the cursor stays on the walk verb. The object
       // picked before the walk is dropped with it, so its row is drawn unpressed too.
       core::Flow.KeyCode = 0;
-      screens::Screen.FrameMode = screens::kFrameRaised;
+      screens::PlayScreen.FrameMode = screens::kFrameRaised;
       for (int row = 1; row <= layout::kBoardRows; ++row) screens::DrawBoardRow(row);
       core::Flow.CursorColumn = 1;
       core::Flow.CursorRow = 1;

@@ -69,7 +69,7 @@ void OuterLoop() {
       }
       Flow.FirstShowPending = false;
     }
-    screens::Screen.FrameMode = screens::kFrameRaised;
+    screens::PlayScreen.FrameMode = screens::kFrameRaised;
     Flow.WalkKeyConsumed = false;
     if (Flow.MenuMode == kMenuRestart || (Flow.MenuMode == kMenuReturn && !Flow.GameInProgress)) NewGame();
     EnterPlayScreen();
@@ -85,7 +85,7 @@ void OuterLoop() {
 
 void DrawMenuScreen() {
   BuildScreenBackground();
-  screens::Screen.FrameMode = screens::kFrameRaised;
+  screens::PlayScreen.FrameMode = screens::kFrameRaised;
   for (int i = 1; i <= world::kMenuIconCount; ++i) {
     const int column = layout::kMenuFirstColumn + i - 1;
     screens::SetCellOrigin(column, layout::kMenuRow);

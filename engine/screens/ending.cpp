@@ -1,6 +1,7 @@
 // The ending of a won story: the closing text, thirteen pages with an item's picture, the
 // line pairs that fade in under "guys.img" and slide away, the scratching, the farewell.
 // Every text but the invitation and the farewell comes from "outro.ctx".
+#include <charconv>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,18 +63,11 @@ int PageNumber(std::string_view line) {
   const size_t start = line.find_first_not_of(' ');
   if (start == std::string_view::npos) return 0;
   line.remove_prefix(start);
-  bool negative = false;
-  if (line.front() == '+' || line.front() == '-') {
-    negative = line.front() == '-';
-    line.remove_prefix(1);
-  }
-  if (line.empty()) return 0;
+  if (line.front() == '+') line.remove_prefix(1);  // from_chars takes a minus sign only
   int value = 0;
-  for (char c : line) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
-  }
-  return negative ? -value : value;
+  const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), value);
+  if (error != std::errc() || end != line.data() + line.size()) return 0;
+  return value;
 }
 
 void ShowClosingText(TextFile& text) {
@@ -85,9 +79,9 @@ void ShowClosingText(TextFile& text) {
 // with any other number shows the empty cell: our choice for a number line that names no
 // icon.
 void DrawPagePicture(int itemNumber) {
-  Screen.FrameMode = kFrameRaised;
-  Screen.CellOriginX = kPageCellOriginX;
-  Screen.CellOriginY = kPageCellOriginY;
+  PlayScreen.FrameMode = kFrameRaised;
+  PlayScreen.CellOriginX = kPageCellOriginX;
+  PlayScreen.CellOriginY = kPageCellOriginY;
   DrawCellFrame();
   if (itemNumber < 1 || itemNumber > world::kIconCount) return;
   if (const world::IconImage* icon = world::ItemIcon(world::ItemId(itemNumber)))

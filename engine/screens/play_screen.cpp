@@ -12,7 +12,7 @@
 
 namespace screens {
 
-PlayScreenState Screen;
+PlayScreenState PlayScreen;
 
 namespace {
 
@@ -21,8 +21,8 @@ constexpr uint32_t kCursorStepMs = 20;
 
 using layout::kCellBox;
 
-int X0() { return Screen.CellOriginX; }
-int Y0() { return Screen.CellOriginY; }
+int X0() { return PlayScreen.CellOriginX; }
+int Y0() { return PlayScreen.CellOriginY; }
 
 void PutIcon(const world::IconImage& icon) {
   graph::putimage(X0() + layout::kIconLeft, Y0() + layout::kIconTop, icon.data(), graph::kCopyPut, icon.size());
@@ -45,8 +45,8 @@ bool PointerNearCell() {
 
 void SetCellOrigin(int column, int row) {
   const layout::CellOrigin origin = layout::BoardCellOrigin(column, row);
-  Screen.CellOriginX = origin.x;
-  Screen.CellOriginY = origin.y;
+  PlayScreen.CellOriginX = origin.x;
+  PlayScreen.CellOriginY = origin.y;
 }
 
 void DrawPlusMark(int x, int y, int lineColour, int centreColour) {
@@ -84,12 +84,12 @@ void DrawBevel(int colourA, int colourB) {
 }
 
 void DrawCellFrame() {
-  if (Screen.FrameMode == kFrameRaised) {
+  if (PlayScreen.FrameMode == kFrameRaised) {
     graph::setcolor(0);
     graph::setfillstyle(graph::kSolidFill, 8);
     graph::bar3d(X0() + kCellBox.left, Y0() + kCellBox.top, X0() + kCellBox.right, Y0() + kCellBox.bottom, 0, 1);
     DrawBevel(7, 0);
-  } else if (Screen.FrameMode == kFramePressed) {
+  } else if (PlayScreen.FrameMode == kFramePressed) {
     DrawBevel(0, 7);
   }
 }
@@ -182,7 +182,7 @@ void ClearMessageBox() {
 }
 
 void RedrawBoard() {
-  Screen.FrameMode = kFrameRaised;
+  PlayScreen.FrameMode = kFrameRaised;
   action::DecodeExits();
   DrawCross();
   DrawNeighbourNames();

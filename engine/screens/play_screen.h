@@ -13,7 +13,7 @@ struct PlayScreenState {
   int FrameMode = 8;               // 8 draw a new raised cell, 7 only the pressed bevel
   int CellOriginX = 0, CellOriginY = 0;  // the cell being drawn
 };
-extern PlayScreenState Screen;
+extern PlayScreenState PlayScreen;
 
 constexpr int kFrameRaised = 8;
 constexpr int kFramePressed = 7;

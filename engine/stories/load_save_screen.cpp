@@ -41,8 +41,8 @@ bool RowShown(int row) { return row == kExitRow || Stories.SlotPresent[row]; }
 
 void SetRowOrigin(int row) {
   const layout::CellOrigin origin = layout::SlotRowOrigin(row);
-  screens::Screen.CellOriginX = origin.x;
-  screens::Screen.CellOriginY = origin.y;
+  screens::PlayScreen.CellOriginX = origin.x;
+  screens::PlayScreen.CellOriginY = origin.y;
 }
 
 // The hatched panel grows from the middle of the screen, one pixel row up and one down
@@ -138,7 +138,7 @@ void ResetExitRowName() { Stories.SlotNames[kExitRow] = kExitRowName; }
 
 void DrawStoryRow(int row) {
   SetRowOrigin(row);
-  screens::Screen.FrameMode = screens::kFrameRaised;
+  screens::PlayScreen.FrameMode = screens::kFrameRaised;
   screens::DrawCellFrame();
   if (RowShown(row)) DrawRowLabel(row);
   DrawNameBox(row, row == kExitRow ? kExitBoxColour : kSlotBoxColour, RowShown(row));
