@@ -10,7 +10,7 @@
 #include "common/font.h"
 #include "common/graph.h"
 #include "engine/action/action.h"
-#include "engine/core/constants.h"
+#include "engine/world/constants.h"
 #include "engine/core/flow.h"
 #include "engine/screens/play_screen.h"
 #include "engine/world/formats.h"

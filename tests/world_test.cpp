@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/constants.h"
+#include "engine/world/constants.h"
 #include "engine/world/formats.h"
 #include "tests/support/fixture_game.h"
 #include "tests/support/headless.h"

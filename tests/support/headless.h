@@ -26,7 +26,7 @@ class TempDir {
 // Runs body on a headless host whose input script is scriptText (empty: no script), the
 // way RunProgram does. Returns the exit code. The body may take a platform::Host& (what the
 // programs see) or the platform::Machine& (to feed keys itself, say).
-int RunHeadless(const std::string& scriptText, const std::function<void(platform::Machine&)>& body,
+[[nodiscard]] int RunHeadless(const std::string& scriptText, const std::function<void(platform::Machine&)>& body,
                 std::vector<std::string> extraOptions = {});
 
 // Runs a built program (build/bin/NAME) with arguments in a folder; captures stdout.
