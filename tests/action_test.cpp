@@ -78,11 +78,11 @@ class RuleWorld : public ::testing::Test {
   // Runs the body on a headless host in graphics mode; the rule files are written first.
   void Play(const std::function<void()>& body) {
     WriteRules();
-    testing_support::RunHeadless("", [&](platform::Host&) {
+    EXPECT_EQ(testing_support::RunHeadless("", [&](platform::Host&) {
       int driver = 0, mode = 0;
       graph::initgraph(driver, mode, "");
       body();
-    });
+    }), 0);
   }
 
   // Picks a verb and an object the way ConfirmPick sees them.
@@ -132,7 +132,7 @@ uint8_t ExitsOf(const char* letters) {
 }
 
 TEST(Moves, AnExitOffTheGridLeadsNowhere) {
-  testing_support::RunHeadless("key up\nkey esc\n", [](platform::Host&) {
+  EXPECT_EQ(testing_support::RunHeadless("key up\nkey esc\n", [](platform::Host&) {
     int driver = 0, mode = 0;
     graph::initgraph(driver, mode, "");
     World = world::WorldState{};
@@ -144,7 +144,7 @@ TEST(Moves, AnExitOffTheGridLeadsNowhere) {
     EXPECT_EQ(World.Hero, (Place{1, 1}));
     action::WalkWithVerb();  // Up is refused; Escape then leaves the walk
     EXPECT_EQ(World.Hero, (Place{1, 1}));
-  });
+  }), 0);
 }
 
 TEST(Reach, CanReachOnSmallMaps) {
@@ -328,6 +328,8 @@ TEST_F(RuleWorld, TheSpecialPairInBothOrders) {
     World.Hero = {6, 9};
     World.Inventory = {game::kPairLow, game::kPairHigh};
     PairRule(game::kPairLow, game::kPairHigh, {.MessageNumber = 45});
+    // The move redraws the place view with its picture.
+    dir_.Write(world::LocationPictureFile(0), std::string(world::kLocationPictureSize, '\0'));
     Play([&] {
       action::Selection.SelectedVerb = game::kTwoObjectVerb;
       Pick(highFirst ? 2 : 1, 2);

@@ -16,11 +16,11 @@ namespace {
 
 // Runs a drawing test in graphics mode on a headless host.
 void OnScreen(const std::function<void(Host&)>& body) {
-  testing_support::RunHeadless("", [&](Host& host) {
+  EXPECT_EQ(testing_support::RunHeadless("", [&](Host& host) {
     int driver = 0, mode = 0;
     graph::initgraph(driver, mode, "");
     body(host);
-  });
+  }), 0);
 }
 
 int Px(int x, int y) { return graph::getpixel(x, y); }
@@ -214,14 +214,14 @@ TEST(Palette, IndexProgramsTheRegisterOfTheNextColour) {
 
 TEST(Palette, AScreenshotShowsTheRegisterValue) {
   testing_support::TempDir dir;
-  testing_support::RunHeadless("shot " + dir.File("s.png") + "\n", [](Host& host) {
+  EXPECT_EQ(testing_support::RunHeadless("shot " + dir.File("s.png") + "\n", [](Host& host) {
     int driver = 0, mode = 0;
     graph::initgraph(driver, mode, "");
     graph::setfillstyle(graph::kSolidFill, 7);
     graph::bar(0, 0, 9, 9);
     devices::SetPaletteRGB(6, 63, 35, 30);  // colour 7
     host.KeyPressed();
-  });
+  }), platform::kExitScriptUsedUp);
   auto shot = testing_support::ReadShot(dir.File("s.png"));
   ASSERT_TRUE(shot.ok);
   EXPECT_EQ(shot.width, 640);
@@ -230,16 +230,16 @@ TEST(Palette, AScreenshotShowsTheRegisterValue) {
 }
 
 TEST(Palette, TextColourFadesInTextMode) {
-  testing_support::RunHeadless("", [](Host& host) {
+  EXPECT_EQ(testing_support::RunHeadless("", [](Host& host) {
     devices::SetPaletteRGB(6, 0, 0, 0);
     EXPECT_EQ(host.DacRegister(platform::kColourRegisters[7]), (platform::Rgb6{0, 0, 0}));
     devices::SetPaletteRGB(6, 40, 40, 40);
     EXPECT_EQ(host.DacRegister(7), (platform::Rgb6{40, 40, 40}));
-  });
+  }), 0);
 }
 
 TEST(Cues, SweepIs341TonesOver341Milliseconds) {
-  testing_support::RunHeadless("", [](Host& host) {
+  EXPECT_EQ(testing_support::RunHeadless("", [](Host& host) {
     uint64_t start = host.Micros();
     devices::SweepCue();
     const auto& log = host.ToneLog();
@@ -249,7 +249,7 @@ TEST(Cues, SweepIs341TonesOver341Milliseconds) {
     EXPECT_EQ(log.back().hz, 0u);
     EXPECT_EQ(log.back().atUs - start, 341000u);
     for (size_t i = 1; i < 341; ++i) EXPECT_EQ(log[i].atUs - log[i - 1].atUs, 1000u);
-  });
+  }), 0);
 }
 
 TEST(Cues, ShapesOfTheShortCues) {
@@ -263,13 +263,13 @@ TEST(Cues, ShapesOfTheShortCues) {
       {devices::WarbleCue, {440, 0, 880, 0, 440, 0, 880, 0, 440, 0, 880, 0, 440, 0, 880, 0}, 16000},
   };
   for (const auto& c : cases) {
-    testing_support::RunHeadless("", [&](Host& host) {
+    EXPECT_EQ(testing_support::RunHeadless("", [&](Host& host) {
       c.cue();
       std::vector<uint32_t> tones;
       for (auto& t : host.ToneLog()) tones.push_back(t.hz);
       EXPECT_EQ(tones, c.tones);
       EXPECT_EQ(host.Micros(), c.lengthUs);
-    });
+    }), 0);
   }
 }
 

@@ -74,18 +74,18 @@ TEST(ScriptPlay, OneKeyPerPollAndExtendedKeysAsTwoCodes) {
 }
 
 TEST(ScriptPlay, KeysArriveOnlyWhenTheBufferIsEmpty) {
-  RunHeadless("key a b\n", [&](Host& host) {
+  EXPECT_EQ(RunHeadless("key a b\n", [&](Host& host) {
     EXPECT_TRUE(host.KeyPressed());
     EXPECT_TRUE(host.KeyPressed());  // 'b' waits until 'a' is taken
     EXPECT_EQ(host.ReadKey(), 'a');
     EXPECT_EQ(host.ReadKey(), 'b');
     host.KeyPressed();
     ADD_FAILURE() << "the used-up script should have ended the run";
-  });
+  }), platform::kExitScriptUsedUp);
 }
 
 TEST(ScriptPlay, ClickIsReleasedAfterOneStatusRead) {
-  RunHeadless("click 93 123\nclick 5 6 right\n", [&](Host& host) {
+  EXPECT_EQ(RunHeadless("click 93 123\nclick 5 6 right\n", [&](Host& host) {
     auto first = host.MouseStatus();
     EXPECT_EQ(first.buttons, platform::kLeftButton);
     EXPECT_EQ(first.x, 93);
@@ -96,12 +96,12 @@ TEST(ScriptPlay, ClickIsReleasedAfterOneStatusRead) {
     EXPECT_EQ(host.MouseStatus().buttons, 0);
     host.MouseStatus();
     ADD_FAILURE() << "not reached";
-  });
+  }), platform::kExitScriptUsedUp);
 }
 
 TEST(ScriptPlay, WaitCountsFromTheKeyBeingTaken) {
   uint32_t tookA = 0, sawB = 0;
-  RunHeadless("key a\nwait 300\nkey b\n", [&](Host& host) {
+  EXPECT_EQ(RunHeadless("key a\nwait 300\nkey b\n", [&](Host& host) {
     host.Delay(50);  // the key waits in the buffer meanwhile
     EXPECT_EQ(host.ReadKey(), 'a');
     tookA = host.Millis();
@@ -110,7 +110,7 @@ TEST(ScriptPlay, WaitCountsFromTheKeyBeingTaken) {
     sawB = host.Millis();
     host.ReadKey();
     host.KeyPressed();
-  });
+  }), platform::kExitScriptUsedUp);
   EXPECT_GE(tookA, 50u);
   EXPECT_GE(sawB - tookA, 300u);
   EXPECT_LE(sawB - tookA, 302u);
@@ -118,14 +118,14 @@ TEST(ScriptPlay, WaitCountsFromTheKeyBeingTaken) {
 
 TEST(ScriptPlay, WaitsInARowAddUpAndAZeroWaitHoldsNothing) {
   std::vector<uint32_t> seen;
-  RunHeadless("wait 1000\nwait 1000\nkey a\nwait 0\nkey b\nwait 300\nwait 200\nkey c\n", [&](Host& host) {
+  EXPECT_EQ(RunHeadless("wait 1000\nwait 1000\nkey a\nwait 0\nkey b\nwait 300\nwait 200\nkey c\n", [&](Host& host) {
     for (;;) {
       while (!host.KeyPressed()) {
       }
       seen.push_back(host.Millis());
       host.ReadKey();
     }
-  });
+  }), platform::kExitScriptUsedUp);
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0], 2000u);
   EXPECT_EQ(seen[1], seen[0]);  // the next poll after 'a' was taken
@@ -135,14 +135,14 @@ TEST(ScriptPlay, WaitsInARowAddUpAndAZeroWaitHoldsNothing) {
 TEST(ScriptPlay, ShotAfterWaitFiresInsideAPause) {
   testing_support::TempDir dir;
   std::string shot = dir.File("inside.png");
-  RunHeadless("wait 100\nshot " + shot + "\n", [&](Host& host) {
+  EXPECT_EQ(RunHeadless("wait 100\nshot " + shot + "\n", [&](Host& host) {
     host.Pixels()[0] = 15;
     host.Delay(50);
     host.Pixels()[0] = 4;  // shown from 50 ms to 200 ms: the shot at 100 ms sees it
     host.Delay(150);
     host.Pixels()[0] = 2;
     host.KeyPressed();
-  });
+  }), platform::kExitScriptUsedUp);
   auto picture = testing_support::ReadShot(shot);
   ASSERT_TRUE(picture.ok);
   EXPECT_EQ(picture.Pixel(0, 0), 0xAA0000u);  // red (42, 0, 0)
@@ -150,10 +150,10 @@ TEST(ScriptPlay, ShotAfterWaitFiresInsideAPause) {
 
 TEST(ScriptPlay, TextDumpHasTwentyFiveLinesOfEighty) {
   testing_support::TempDir dir;
-  RunHeadless("text " + dir.File("t.txt") + "\nattr " + dir.File("a.txt") + "\n", [&](Host& host) {
+  EXPECT_EQ(RunHeadless("text " + dir.File("t.txt") + "\nattr " + dir.File("a.txt") + "\n", [&](Host& host) {
     host.WriteLine("\x9E" "ekni");  // "Řekni"
     host.KeyPressed();
-  });
+  }), platform::kExitScriptUsedUp);
   std::string text = dir.Read("t.txt");
   EXPECT_EQ(text.substr(0, 6), "Řekni");
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 25);
@@ -185,24 +185,24 @@ TEST(ScriptPlay, AClickTheProgramNeverLooksAtStopsTheRun) {
 TEST(HostClock, AMinuteOfPausesPassesInVirtualTime) {
   auto start = std::chrono::steady_clock::now();
   uint32_t end = 0;
-  RunHeadless("", [&](Host& host) {
+  EXPECT_EQ(RunHeadless("", [&](Host& host) {
     for (int i = 0; i < 60000; ++i) host.Delay(1);
     end = host.Millis();
-  });
+  }), 0);
   EXPECT_EQ(end, 60000u);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST(HostKeyboard, BufferHoldsFifteenKeys) {
-  RunHeadless("", [](platform::Machine& host) {
+  EXPECT_EQ(RunHeadless("", [](platform::Machine& host) {
     for (int i = 0; i < 15; ++i) EXPECT_TRUE(host.PushKey({uint8_t('a' + i), 0}));
     EXPECT_FALSE(host.PushKey({'z', 0}));
     for (int i = 0; i < 15; ++i) EXPECT_EQ(host.ReadKey(), 'a' + i);
-  });
+  }), 0);
 }
 
 TEST(HostMouse, ShowAndHideNest) {
-  RunHeadless("", [](Host& host) {
+  EXPECT_EQ(RunHeadless("", [](Host& host) {
     EXPECT_EQ(host.MouseReset(), 0xFFFF);
     EXPECT_FALSE(host.PointerShown());
     host.MouseShow();
@@ -214,7 +214,7 @@ TEST(HostMouse, ShowAndHideNest) {
     EXPECT_FALSE(host.PointerShown());
     host.MouseShow();
     EXPECT_TRUE(host.PointerShown());
-  });
+  }), 0);
 }
 
 TEST(HostDac, StandardValuesAndTheColourMap) {
@@ -230,20 +230,20 @@ TEST(HostDac, StandardValuesAndTheColourMap) {
 }
 
 TEST(HostDac, ModeSetsRestoreTheStandardColours) {
-  RunHeadless("", [](Host& host) {
+  EXPECT_EQ(RunHeadless("", [](Host& host) {
     host.SetDacRegister(7, 0, 0, 0);
     host.SetGraphicsMode(true);
     EXPECT_EQ(host.DacRegister(7), (platform::Rgb6{42, 42, 42}));
     host.SetDacRegister(20, 1, 2, 3);
     host.SetGraphicsMode(false);
     EXPECT_EQ(host.DacRegister(20), (platform::Rgb6{42, 21, 0}));
-  });
+  }), 0);
 }
 
 TEST(HostRandom, SeedRepeatsARun) {
   std::vector<uint32_t> a, b;
-  RunHeadless("", [&](Host& host) { for (int i = 0; i < 10; ++i) a.push_back(host.Random(100)); }, {"--seed", "7"});
-  RunHeadless("", [&](Host& host) { for (int i = 0; i < 10; ++i) b.push_back(host.Random(100)); }, {"--seed", "7"});
+  EXPECT_EQ(RunHeadless("", [&](Host& host) { for (int i = 0; i < 10; ++i) a.push_back(host.Random(100)); }, {"--seed", "7"}), 0);
+  EXPECT_EQ(RunHeadless("", [&](Host& host) { for (int i = 0; i < 10; ++i) b.push_back(host.Random(100)); }, {"--seed", "7"}), 0);
   EXPECT_EQ(a, b);
   for (auto v : a) EXPECT_LT(v, 100u);
 }

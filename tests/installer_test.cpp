@@ -461,7 +461,7 @@ std::string RowText(int column, int row, int length) {
 }
 
 TEST(InstallerScreen, BoxEdgesAndTheWindowItLeaves) {
-  testing_support::RunHeadless("", [](platform::Host&) {
+  EXPECT_EQ(testing_support::RunHeadless("", [](platform::Host&) {
     installer::ResetScreen();
     // Right = left + 1: the corners only.
     installer::DrawBox(10, 3, 11, 5, 1, 14, 15);
@@ -482,7 +482,7 @@ TEST(InstallerScreen, BoxEdgesAndTheWindowItLeaves) {
     platform::TheHost().Text().Write(std::string(80, 'x'));  // wraps inside 6..79 only
     EXPECT_EQ(RowText(80, 11, 1), "║");
     EXPECT_EQ(RowText(5, 11, 1), "║");
-  });
+  }), 0);
 }
 
 TEST(InstallerScreen, PromptBoxFieldWrapsALongLine) {
@@ -501,7 +501,7 @@ TEST(InstallerScreen, PromptBoxFieldWrapsALongLine) {
 }
 
 TEST(InstallerScreen, LogoLeavesItsWindowAndBrown) {
-  testing_support::RunHeadless("", [](platform::Host&) {
+  EXPECT_EQ(testing_support::RunHeadless("", [](platform::Host&) {
     installer::ShowBlockLogo();
     EXPECT_EQ(Screen().Foreground(), 6);
     EXPECT_EQ(Screen().CursorColumn(), 18);
@@ -509,7 +509,7 @@ TEST(InstallerScreen, LogoLeavesItsWindowAndBrown) {
     platform::TheHost().Text().Write(std::string(46, 'x'));  // fills the window's last row
     EXPECT_EQ(RowText(18, 22, 46), std::string(46, 'x'));  // and scrolled it into row 22
     EXPECT_EQ(RowText(64, 22, 1), " ");
-  });
+  }), 0);
 }
 
 TEST(InstallerSpinner, TurnsOncePerBlockAndCarriesOverBetweenFiles) {
@@ -525,7 +525,7 @@ TEST(InstallerSpinner, TurnsOncePerBlockAndCarriesOverBetweenFiles) {
   };
   const Case cases[] = {{"PRAZDNY", 0, 1}, {"BLOK", 2048, 2}, {"VETSI", 5000, 4}, {"MALY", 10, 2}};
   for (const auto& c : cases) dist.Write(c.name, std::string(c.size, 'm'));
-  testing_support::RunHeadless("", [&](platform::Host&) {
+  EXPECT_EQ(testing_support::RunHeadless("", [&](platform::Host&) {
     installer::Installer = installer::InstallerState{};
     installer::Installer.SpinnerTable = {'/', '-', '\\', '|', '/', '-', '\\', '|'};
     installer::Installer.SpinnerPosition = 1;
@@ -542,7 +542,7 @@ TEST(InstallerSpinner, TurnsOncePerBlockAndCarriesOverBetweenFiles) {
       EXPECT_EQ(Screen().Cell(58, 11).attr, 0x1F);
       EXPECT_EQ(fs::file_size(fs::path(drive.path()) / "HRA" / c.name), c.size);
     }
-  });
+  }), 0);
   fs::current_path(start);
   unsetenv("MORVANE_DRIVE_X");
 }

@@ -105,7 +105,7 @@ TEST(KorvexScenario, MenuWrapsAroundAndQuits) {
 
 TEST(KorvexScenario, RestartResetsTheWorldButReadsOnlyTheMap) {
   testing_support::FixtureGameDir game;
-  testing_support::RunHeadless("", [&](platform::Host&) {
+  EXPECT_EQ(testing_support::RunHeadless("", [&](platform::Host&) {
     core::Flow = core::FlowState{};
     world::AllocateLocationPicture();
     core::NewGame();
@@ -120,7 +120,7 @@ TEST(KorvexScenario, RestartResetsTheWorldButReadsOnlyTheMap) {
     EXPECT_EQ(World.Cell(fx::kSquare).exits & 15, 15);
     EXPECT_EQ(World.SpellsKnown, 0);
     world::ReleaseItemData();
-  });
+  }), 0);
 }
 
 TEST(KorvexProgram, RunsHeadlessAndShowsThePlace) {

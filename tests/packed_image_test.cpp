@@ -54,7 +54,7 @@ TEST(PackedImage, RefusesWhatDoesNotFitItsRecord) {
 
 // What PackImage writes is what putimage draws, for widths around the byte boundaries.
 TEST(PackedImage, PutimageDrawsThePackedPixels) {
-  testing_support::RunHeadless("", [](platform::Host&) {
+  EXPECT_EQ(testing_support::RunHeadless("", [](platform::Host&) {
     std::mt19937 random(11);
     for (int width : {1, 7, 8, 9, 16, 41, 195}) {
       const int height = 5;
@@ -74,7 +74,7 @@ TEST(PackedImage, PutimageDrawsThePackedPixels) {
       EXPECT_EQ(size.width, width);
       EXPECT_EQ(size.height, height);
     }
-  });
+  }), 0);
 }
 
 TEST(PackedImage, SafeRowsOfHeadersThatClaimTooMuch) {

@@ -98,7 +98,7 @@ std::vector<SlotLine> InColour(const std::vector<std::string>& lines, uint32_t r
 // The pixels the graphics library draws for a text at a point, justified as given.
 std::vector<bool> TextInk(const std::string& text, int x, int y, int size, int horiz) {
   std::vector<bool> ink(platform::kScreenWidth * platform::kScreenHeight);
-  testing_support::RunHeadless("", [&](platform::Host& host) {
+  EXPECT_EQ(testing_support::RunHeadless("", [&](platform::Host& host) {
     int driver = 0, mode = 0;
     graph::initgraph(driver, mode, "");
     graph::setcolor(15);
@@ -106,7 +106,7 @@ std::vector<bool> TextInk(const std::string& text, int x, int y, int size, int h
     graph::settextjustify(horiz, graph::kTopText);
     graph::outtextxy(x, y, text);
     for (size_t i = 0; i < ink.size(); ++i) ink[i] = host.Pixels()[i] != 0;
-  });
+  }), 0);
   return ink;
 }
 

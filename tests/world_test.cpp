@@ -172,7 +172,7 @@ TEST_F(WorldTest, PlaceNumbersAbove100ChangeNothing) {
 // ---- exits and visits ----
 
 TEST_F(WorldTest, SetExitsReplacesTheWholeByteAndSweeps) {
-  testing_support::RunHeadless("", [](platform::Host& host) {
+  EXPECT_EQ(testing_support::RunHeadless("", [](platform::Host& host) {
     World.Cell({5, 7}).exits = 79;
     SetExits(65, 6);  // place 65 is (5, 7)
     EXPECT_EQ(World.Cell({5, 7}).exits, 6);
@@ -188,16 +188,16 @@ TEST_F(WorldTest, SetExitsReplacesTheWholeByteAndSweeps) {
 
     SetExits(65, 200);  // a rule's byte outside the valid values reads as its bits
     EXPECT_EQ(World.Cell({5, 7}).exits, 72);
-  });
+  }), 0);
 }
 
 TEST_F(WorldTest, SetExitsWithoutAPlaceDoesNothingAndIsSilent) {
-  testing_support::RunHeadless("", [](platform::Host& host) {
+  EXPECT_EQ(testing_support::RunHeadless("", [](platform::Host& host) {
     for (auto& cell : World.Map) cell.exits = 3;
     for (int number : {0, 101, 255}) SetExits(number, 15);
     for (const auto& cell : World.Map) ASSERT_EQ(cell.exits, 3);
     EXPECT_TRUE(host.ToneLog().empty());
-  });
+  }), 0);
 }
 
 TEST_F(WorldTest, MarkVisitedAddsTheMarkOnce) {
@@ -263,9 +263,9 @@ TEST_F(WorldTest, HeroOffTheMapHasNoPlace) {
 TEST_F(WorldTest, ResetWorldStartsANewGame) {
   testing_support::FixtureGameDir game;
   std::array<uint8_t, 10> expectedFlags{};
-  testing_support::RunHeadless("", [&](platform::Host& host) {
+  EXPECT_EQ(testing_support::RunHeadless("", [&](platform::Host& host) {
     for (auto& f : expectedFlags) f = uint8_t(host.Random(2));
-  }, {"--seed", "1234"});
+  }, {"--seed", "1234"}), 0);
 
   std::array<uint8_t, kMapFileSize> mapFile{};
   const std::string stored = game.Read(kMapFile);
@@ -298,7 +298,7 @@ TEST_F(WorldTest, CodeFlagsAreRandomBits) {
   testing_support::FixtureGameDir game;
   std::vector<std::array<uint8_t, 10>> seen;
   for (int seed = 1; seed <= 8; ++seed) {
-    testing_support::RunHeadless("", [&](platform::Host&) { ResetWorld(); }, {"--seed", std::to_string(seed)});
+    EXPECT_EQ(testing_support::RunHeadless("", [&](platform::Host&) { ResetWorld(); }, {"--seed", std::to_string(seed)}), 0);
     for (uint8_t f : World.CodeFlags) ASSERT_LE(f, 1);
     seen.push_back(World.CodeFlags);
   }
