@@ -1,0 +1,24 @@
+// The kit's commands: build, unpack, check, solve, map, text, dist. Each returns the exit
+// code; output goes to the given streams, so that tests run them in process.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+int RunKit(const std::vector<std::string>& args, std::FILE* out = stdout, std::FILE* err = stderr);
+
+// Writes the usage (after a message) to err; returns the usage exit code.
+int Usage(std::FILE* err, const std::string& message);
+
+int BuildCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+int UnpackCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+int CheckCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+int SolveCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+int MapCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+int TextCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+int DistCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+
+}  // namespace kit
