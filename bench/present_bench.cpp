@@ -31,7 +31,8 @@ platform::Machine* WindowHost(std::string& error) {
     platform::HostOptions options;
     options.mute = true;
     options.scale = 1;
-    auto backend = platform::CreateSdlBackend(options, "morvane-bench", failure);
+    auto backend = platform::CreateSdlBackend(
+        options, platform::ProgramInfo{.name = "morvane-bench", .version = "0", .usage = ""}, failure);
     if (backend) {
       host = std::make_unique<platform::Machine>(std::move(backend), options);
       host->SetGraphicsMode(true);

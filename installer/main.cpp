@@ -3,8 +3,23 @@
 #include "platform/program.h"
 #include "platform/terminal/terminal_backend.h"
 
+namespace {
+
+constexpr const char* kAbout =
+    "install copies the game from the folder it is started in (the distribution disk:\n"
+    "KORVEX.EXE, TELLAR2.EXE, INTRO.PTX, !TORVINA.BAT and the game's data files, 45 files)\n"
+    "into a new directory on a drive you choose, after checking the drive's free space\n"
+    "(740 KB needed). It draws in the terminal, which must be at least 80 x 25.\n"
+    "\n"
+    "Drives are folders: MORVANE_DRIVE_C=/some/dir maps drive C, and so on for any letter;\n"
+    "with none, drive C is your home folder. MORVANE_DRIVE_X_FREE_KB=N makes drive X report\n"
+    "at most N KB free. Capacity and free space are shown up to 999999 KB, the most the\n"
+    "dialogue's line holds.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  const platform::ProgramInfo info{.name = "install", .version = "1.10", .usage = "",
+  const platform::ProgramInfo info{.name = "install", .version = "1.10", .usage = "", .about = kAbout,
                                    .display = platform::CreateTerminalBackend};
   return platform::RunProgram(info, argc, argv, [](const std::vector<std::string>&) { installer::RunInstaller(); });
 }

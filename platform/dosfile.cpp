@@ -560,6 +560,23 @@ void File::ReplaceFile(std::string_view tempName, std::string_view finalName) {
   SyncDirectoryOf(*to);
 }
 
+void File::WriteWhole(std::string_view name, const void* bytes, uint32_t size) {
+  const std::string beside = std::string(name) + ".new";
+  File file;
+  file.name_ = std::string(name);
+  if (int code = OpenForWriting(beside, file.fd_)) FailIo(code, "create", name);
+  try {
+    file.Write(bytes, size);
+    file.Flush();
+    file.Close();
+    ReplaceFile(beside, name);
+  } catch (const ProgramEnd&) {
+    file.CloseSilently();
+    TryErase(beside);
+    throw;
+  }
+}
+
 // ---- TextFile ----
 
 TextFile::~TextFile() { CloseSilently(); }

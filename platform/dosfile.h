@@ -99,6 +99,11 @@ class File {
   // Puts a finished file in place of finalName (any letter case), replacing it in one
   // step: a save is written beside, flushed, then moved over the old one.
   static void ReplaceFile(std::string_view tempName, std::string_view finalName);
+  // Writes a whole file so that a failure never costs the old one: the bytes go to a file
+  // beside it (name + ".new"), are flushed to the disk and only then renamed over it. A
+  // failure ends the program with its numbered error naming the file (not the one
+  // beside it, which is removed on the way out).
+  static void WriteWhole(std::string_view name, const void* bytes, uint32_t size);
 
  private:
   void RequireOpen(std::string_view what) const;  // FailIo 103 when closed

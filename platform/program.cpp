@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "platform/dosfile.h"
 #include "platform/headless/headless_backend.h"
@@ -21,20 +23,82 @@ namespace platform {
 namespace {
 
 constexpr const char* kHostOptionsHelp =
-    "Host options (before the program's own arguments; -- ends them):\n"
-    "  --headless        no window, no sound; virtual clock (for tests)\n"
-    "  --input FILE      take input from the script FILE\n"
-    "  --record FILE     write the user's input as a script (window mode)\n"
-    "  --seed N          seed the random generator with N\n"
-    "  --scale N         window size as a multiple of 640 x 480\n"
-    "  --fullscreen      start in full screen (Alt+Enter toggles)\n"
+    "Host options (-- ends them):\n"
+    "  --headless        no window, no terminal, no sound; a virtual clock that moves only\n"
+    "                    when the program pauses or polls (for tests and scripts)\n"
+    "  --input FILE      take input from the script FILE; in a window the keyboard and the\n"
+    "                    mouse take over when it is used up\n"
+    "  --record FILE     write your input as a script that --input replays\n"
+    "  --seed N          seed the random generator with N (0..4294967295), so a run repeats\n"
+    "  --scale N         window size as a multiple of 640 x 480, 1..8 (default: the largest\n"
+    "                    that fits the desktop, at most 3)\n"
+    "  --fullscreen      start in full screen\n"
     "  --mute            no sound\n"
     "  --volume N        speaker volume 0..100 (default 50)\n"
     "  --help, --version print this text or the version and exit\n";
 
+constexpr const char* kExitCodesHelp =
+    "Exit codes: 0, or the number of an input/output error (2 file not found, 3 path not\n"
+    "found, 5 access denied, 100 read past the end, 101 write failed or disk full, 103 file\n"
+    "not open, 106 bad number in a text file); 1 when the host cannot start (no display, no\n"
+    "terminal); 2 for a bad option or input script; 98 when a headless run asks for input\n"
+    "after its script is used up.\n";
+
+// The host options that take a value, and those that do not.
+constexpr const char* kValueOptions[] = {"--input", "--record", "--seed", "--scale", "--volume"};
+constexpr const char* kFlagOptions[] = {"--headless", "--fullscreen", "--mute", "--help", "--version"};
+
+std::string UsageLine(const ProgramInfo& info) {
+  return std::string("Usage: ") + info.name + " [host options]" + (*info.usage ? " " : "") + info.usage;
+}
+
 [[noreturn]] void BadUsage(const ProgramInfo& info, const std::string& message) {
-  std::fprintf(stderr, "%s: %s (see --help)\n", info.name, message.c_str());
+  std::fprintf(stderr, "%s: %s\n%s\nSee '%s --help' for the host options.\n", info.name, message.c_str(),
+               UsageLine(info).c_str(), info.name);
   throw ProgramEnd{kExitBadUsage};
+}
+
+// How many single-character edits turn a into b (for a misspelt option).
+size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+[[noreturn]] void UnknownOption(const ProgramInfo& info, const std::string& arg) {
+  std::string message = "unknown option '" + arg + "'";
+  std::string closest;
+  size_t best = 3;  // suggest only a near miss
+  auto consider = [&](const char* option) {
+    if (size_t d = EditDistance(arg, option); d < best) best = d, closest = option;
+  };
+  for (const char* option : kValueOptions) consider(option);
+  for (const char* option : kFlagOptions) consider(option);
+  if (!closest.empty()) message += " (did you mean " + closest + "?)";
+  BadUsage(info, message);
+}
+
+// An argument that looks like an option: a dash and a letter or a second dash. A lone
+// "-" and negative numbers are ordinary arguments.
+bool LooksLikeOption(const std::string& arg) {
+  return arg.size() >= 2 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9');
+}
+
+void PrintHelp(const ProgramInfo& info) {
+  std::printf("%s\n\n", UsageLine(info).c_str());
+  if (*info.about) std::printf("%s\n", info.about);
+  std::printf("%s\n", kHostOptionsHelp);
+  if (*info.keys) std::printf("%s\n", info.keys);
+  std::printf("%s", kExitCodesHelp);
 }
 
 // A whole decimal number within low..high, read into a fixed-width type so that the
@@ -85,6 +149,7 @@ void ConsoleSink(std::string_view line) { TheHost().WriteLine(line); }
 
 std::vector<std::string> ParseHostOptions(const ProgramInfo& info, int argc, char** argv,
                                           HostOptions& options) {
+  std::vector<std::string> own;
   int i = 1;
   for (; i < argc; ++i) {
     std::string arg = argv[i];
@@ -112,17 +177,19 @@ std::vector<std::string> ParseHostOptions(const ProgramInfo& info, int argc, cha
     } else if (arg == "--mute") {
       options.mute = true;
     } else if (arg == "--help") {
-      std::printf("Usage: %s [host options]%s%s\n\n%s", info.name, *info.usage ? " " : "", info.usage,
-                  kHostOptionsHelp);
+      PrintHelp(info);
       throw ProgramEnd{0};
     } else if (arg == "--version") {
       std::printf("%s %s (Morvane)\n", info.name, info.version);
       throw ProgramEnd{0};
+    } else if (LooksLikeOption(arg)) {
+      UnknownOption(info, arg);
     } else {
-      break;  // the program's own arguments start here
+      own.push_back(arg);  // the program's own argument
     }
   }
-  return std::vector<std::string>(argv + i, argv + argc);
+  own.insert(own.end(), argv + i, argv + argc);
+  return own;
 }
 
 int RunOnMachine(const ProgramInfo& info, int argc, char** argv, const MachineBody& body) {
@@ -142,7 +209,7 @@ int RunOnMachine(const ProgramInfo& info, int argc, char** argv, const MachineBo
   if (options.headless) {
     backend = CreateHeadlessBackend();
   } else if (info.display) {
-    backend = info.display(options, info.name, error);
+    backend = info.display(options, info, error);
   }
   if (!backend) {
     std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());

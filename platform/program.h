@@ -35,15 +35,19 @@ struct HostOptions {
 };
 
 class Backend;
+struct ProgramInfo;
 // Makes the backend of a run that is not headless (the window, the terminal); on failure
 // returns null and sets error.
-using BackendFactory = std::unique_ptr<Backend> (*)(const HostOptions& options, const char* title,
+using BackendFactory = std::unique_ptr<Backend> (*)(const HostOptions& options, const ProgramInfo& program,
                                                     std::string& error);
 
 struct ProgramInfo {
   const char* name;     // "korvex"
   const char* version;  // "1.10"
   const char* usage;    // the program's own arguments, for --help ("" when none)
+  const char* about = "";  // --help: what the program does, what it needs, what it writes where
+  const char* keys = "";   // --help: the keys of its display (the window's own keys)
+  const char* title = "";  // the window's title: what it shows ("" for the program's name)
   BackendFactory display = nullptr;  // the window or terminal; null: headless runs only
 };
 
@@ -51,9 +55,10 @@ struct ProgramInfo {
 // through TheHost().
 using ProgramBody = std::function<void(const std::vector<std::string>& args)>;
 
-// Splits the host options off the command line. Returns the program's own arguments.
-// --help and --version print on stdout and throw ProgramEnd{0}; a bad option writes to
-// stderr and throws ProgramEnd{kExitBadUsage}.
+// Splits the host options off the command line (up to a "--"; host options after the
+// program's own arguments count too). Returns the program's own arguments. --help and
+// --version print on stdout and throw ProgramEnd{0}; an unknown option or a bad value
+// writes the reason and the usage to stderr and throws ProgramEnd{kExitBadUsage}.
 std::vector<std::string> ParseHostOptions(const ProgramInfo& info, int argc, char** argv,
                                           HostOptions& options);
 

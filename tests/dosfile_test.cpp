@@ -3,6 +3,8 @@
 #include "platform/dosfile.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -339,6 +341,34 @@ TEST_F(DosFileTest, ReplaceFileMovesTheNewFileOverTheOldName) {
   EXPECT_EQ(Names("start"), std::set<std::string>{"story.003"});
   EXPECT_EQ(Get("start/story.003"), "new");
   EXPECT_EQ(EndCode([] { File::ReplaceFile("story.tmp", "STORY.003"); }), 101);
+}
+
+// A save that fails on the way (the disk fills up at its fifth byte) keeps the old file,
+// leaves nothing beside it, and its error names the file the program writes.
+TEST_F(DosFileTest, WriteWholeReplacesOrKeepsTheOldFile) {
+  Put("start/story.001", "old");
+  File::WriteWhole("STORY.001", "new story", 9);
+  EXPECT_EQ(Names("start"), std::set<std::string>{"story.001"});
+  EXPECT_EQ(Get("start/story.001"), "new story");
+
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto previous = signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+  rlimit small = saved;
+  small.rlim_cur = 4;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const int code = EndCode([] { File::WriteWhole("Story.001", "too long a story", 16); });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous);
+  EXPECT_EQ(code, 101);
+  ASSERT_EQ(ConsoleLines.size(), 1u);
+  EXPECT_EQ(ConsoleLines[0], "Runtime error 101: disk write error (write \"Story.001\")");
+  EXPECT_EQ(Names("start"), std::set<std::string>{"story.001"});
+  EXPECT_EQ(Get("start/story.001"), "new story");
+  ConsoleLines.clear();
+  EXPECT_EQ(EndCode([] { File::WriteWhole("NODIR\\STORY.001", "x", 1); }), 3);
+  ASSERT_EQ(ConsoleLines.size(), 1u);
+  EXPECT_EQ(ConsoleLines[0], "Runtime error 3: path not found (create \"NODIR\\STORY.001\")");
 }
 
 // ---- text files ----

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 
 #include "platform/host.h"
 #include "platform/script.h"
@@ -284,6 +285,68 @@ TEST(ProgramStart, HostOptionsAndRefusals) {
     EXPECT_NE(run.out.find(c.inOut), std::string::npos) << c.program << ": " << run.out;
     EXPECT_NE(run.err.find(c.inErr), std::string::npos) << c.program << ": " << run.err;
   }
+}
+
+// A misspelt or unknown option never lets the program run: it is named, with the usage,
+// on stderr, and the exit code is 2. After "--" everything is the program's own.
+TEST(ProgramStart, UnknownOptionsAreRefusedWithTheUsage) {
+  testing_support::TempDir dir;
+  dir.Write("page.txt", "Hello\n");
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    const char* named;  // the refused option as the message quotes it; "" for no refusal
+    const char* hint;   // the suggestion, if any
+  } cases[] = {
+      {"korvex", {"--fullscren"}, "'--fullscren'", "did you mean --fullscreen?"},
+      {"korvex", {"--bogus"}, "'--bogus'", ""},
+      {"korvex", {"--headless", "-x"}, "'-x'", ""},
+      {"install", {"--mutee", "--headless"}, "'--mutee'", "did you mean --mute?"},
+      {"tellar2", {"--headless", "page.txt", "--seeds", "3"}, "'--seeds'", "did you mean --seed?"},
+      {"tellar2", {"--headless", "--", "--bogus"}, "", ""},  // a file of that name: tellar2's own refusal
+  };
+  const std::map<std::string, std::string> usage = {{"korvex", "Usage: korvex [host options]\n"},
+                                                    {"tellar2", "Usage: tellar2 [host options] FILE [SIZE]\n"},
+                                                    {"install", "Usage: install [host options]\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + testing::PrintToString(c.args));
+    auto run = testing_support::RunBuiltProgram(c.program, c.args, dir.path());
+    if (!*c.named) {
+      EXPECT_EQ(run.err.find("unknown option"), std::string::npos) << run.err;
+      EXPECT_NE(run.out.find("File not found !"), std::string::npos) << run.out;
+      continue;
+    }
+    EXPECT_EQ(run.exitCode, platform::kExitBadUsage);
+    EXPECT_EQ(run.out, "") << "the program did not start";
+    EXPECT_TRUE(run.err.starts_with(std::string(c.program) + ": unknown option " + c.named)) << run.err;
+    EXPECT_NE(run.err.find(c.hint), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(usage.at(c.program)), std::string::npos) << run.err;
+  }
+}
+
+// --help says what the program is for, what it needs and writes, the host options, the
+// window's keys (for the window programs) and the exit codes.
+TEST(ProgramStart, HelpTellsWhatTheProgramNeedsAndWrites) {
+  testing_support::TempDir dir;
+  struct Case {
+    const char* program;
+    std::vector<const char*> says;
+  } cases[] = {
+      {"korvex", {"Usage: korvex [host options]\n", "Torvina", "map.gdt", "story.001", "stories.dir", "--seed N",
+                  "Alt+Enter", "PrintScreen, Ctrl+F5", "Ctrl+F8", "screenshot", "Exit codes"}},
+      {"tellar2", {"Usage: tellar2 [host options] FILE [SIZE]\n", "1..36", "INTRO.PTX", "Escape", "--input FILE",
+                   "Alt+Enter", "Ctrl+F8", "screenshot"}},
+      {"install", {"Usage: install [host options]\n", "45 files", "MORVANE_DRIVE_C", "_FREE_KB", "999999 KB",
+                   "80 x 25", "--record FILE"}},
+  };
+  for (const auto& c : cases) {
+    auto run = testing_support::RunBuiltProgram(c.program, {"--help"}, dir.path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    for (const char* text : c.says) EXPECT_NE(run.out.find(text), std::string::npos) << c.program << ": " << text;
+  }
+  auto install = testing_support::RunBuiltProgram("install", {"--help"}, dir.path());
+  EXPECT_EQ(install.out.find("Alt+Enter"), std::string::npos) << "install has no window";
 }
 
 }  // namespace

@@ -432,7 +432,7 @@ class SdlBackendTest : public ::testing::Test {
   }
   std::unique_ptr<Machine> MakeHost() {
     std::string error;
-    auto backend = CreateSdlBackend(options_, "test", error);
+    auto backend = CreateSdlBackend(options_, ProgramInfo{.name = "test", .version = "0", .usage = ""}, error);
     if (!backend) return nullptr;
     return std::make_unique<Machine>(std::move(backend), options_);
   }

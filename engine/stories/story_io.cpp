@@ -22,23 +22,11 @@ constexpr uint32_t kFailureWarblePauseMs = 10;
 // The line of a story file that fails its check. It is fixed: it never names the file.
 constexpr const char* kStoryFileFailureLine = "Chyba v souboru 'storyX.gdt'!";
 
-// A save must never cost the previous one. The new file is written whole beside the old
-// one (name + ".new"), flushed to the disk and only then renamed over it, so a crash or a
-// full disk while writing leaves the old file as it was. A failure still ends the program
-// with its numbered error; the half-written file is removed on the way out.
+// A save must never cost the previous one: the new file is written beside the old one and
+// renamed over it only when it is whole on the disk (File::WriteWhole). A failure still
+// ends the program with its numbered error, naming the story file.
 void ReplaceFileWith(std::string_view finalName, const void* bytes, size_t size) {
-  const std::string newName = std::string(finalName) + ".new";
-  try {
-    File file;
-    file.Rewrite(newName);
-    file.Write(bytes, uint32_t(size));
-    file.Flush();
-    file.Close();
-    File::ReplaceFile(newName, finalName);
-  } catch (const platform::ProgramEnd&) {
-    platform::dos::TryErase(newName);
-    throw;
-  }
+  File::WriteWhole(finalName, bytes, uint32_t(size));
 }
 
 }  // namespace

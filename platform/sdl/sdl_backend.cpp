@@ -105,7 +105,8 @@ std::string FreeScreenshotName() {
 
 class SdlBackend final : public Backend {
  public:
-  SdlBackend(const HostOptions& options, const char* title) : options_(options), title_(title) {}
+  SdlBackend(const HostOptions& options, const ProgramInfo& program)
+      : options_(options), name_(program.name), title_(*program.title ? program.title : program.name) {}
   ~SdlBackend() override;
 
   bool Start(std::string& error);
@@ -136,7 +137,8 @@ class SdlBackend final : public Backend {
   PictureFit Fit(double& toOutputX, double& toOutputY) const;
 
   HostOptions options_;
-  std::string title_;
+  std::string name_;   // the program, in messages
+  std::string title_;  // what the window shows
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -210,11 +212,11 @@ bool SdlBackend::Start(std::string& error) {
     speaker_ = std::make_unique<Speaker>([this] { return Clock(); });
     std::string soundError;
     if (!speaker_->Open(options_.volume, soundError)) {
-      std::fprintf(stderr, "%s: no sound (%s)\n", title_.c_str(), soundError.c_str());
+      std::fprintf(stderr, "%s: no sound (%s)\n", name_.c_str(), soundError.c_str());
       speaker_.reset();
     }
   }
-  if (!options_.record.empty() && !recorder_.Open(options_.record, title_.c_str(), Clock(), error))
+  if (!options_.record.empty() && !recorder_.Open(options_.record, name_.c_str(), Clock(), error))
     return false;
   return true;
 }
@@ -269,7 +271,7 @@ void SdlBackend::OnKeyDown(Machine& host, const SDL_KeyboardEvent& event) {
   if (ctrl && key.scancode == SDL_SCANCODE_F8) {
     if (!event.repeat) {
       host.SetMuted(!host.Muted());
-      std::fprintf(stderr, "%s: sound %s%s\n", title_.c_str(), host.Muted() ? "off" : "on",
+      std::fprintf(stderr, "%s: sound %s%s\n", name_.c_str(), host.Muted() ? "off" : "on",
                    speaker_ ? "" : " (but no sound device is open)");
     }
     return;
@@ -370,9 +372,9 @@ void SdlBackend::TakeScreenshot(Machine& host) {
   const bool saved = !name.empty() && (host.GraphicsMode() ? host.SaveScreenshot(name)
                                                            : SaveTextScreenshot(host, name));
   if (saved)
-    std::fprintf(stderr, "%s: screenshot saved as %s\n", title_.c_str(), name.c_str());
+    std::fprintf(stderr, "%s: screenshot saved as %s\n", name_.c_str(), name.c_str());
   else
-    std::fprintf(stderr, "%s: cannot save a screenshot in this folder\n", title_.c_str());
+    std::fprintf(stderr, "%s: cannot save a screenshot in this folder\n", name_.c_str());
 }
 
 // ---- picture ----
@@ -432,9 +434,17 @@ void SdlBackend::Present(Machine& host) {
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateSdlBackend(const HostOptions& options, const char* title,
+const char* const kWindowKeysHelp =
+    "Keys of the window:\n"
+    "  Alt+Enter             full screen on and off\n"
+    "  PrintScreen, Ctrl+F5  save the picture as a PNG screenshot (morvane-0001.png, ...)\n"
+    "                        in the folder the program was started in\n"
+    "  Ctrl+F8               sound off and on\n"
+    "Closing the window ends the program at once.\n";
+
+std::unique_ptr<Backend> CreateSdlBackend(const HostOptions& options, const ProgramInfo& program,
                                           std::string& error) {
-  auto backend = std::make_unique<SdlBackend>(options, title);
+  auto backend = std::make_unique<SdlBackend>(options, program);
   if (!backend->Start(error)) return nullptr;
   return backend;
 }

@@ -8,8 +8,11 @@
 
 namespace platform {
 
-// The window titled title; on failure returns null and sets error.
-std::unique_ptr<Backend> CreateSdlBackend(const HostOptions& options, const char* title,
+// The window, titled with the program's title; on failure returns null and sets error.
+std::unique_ptr<Backend> CreateSdlBackend(const HostOptions& options, const ProgramInfo& program,
                                           std::string& error);
+
+// The window's own keys, for --help.
+extern const char* const kWindowKeysHelp;
 
 }  // namespace platform

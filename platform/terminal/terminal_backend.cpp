@@ -200,8 +200,8 @@ class TerminalBackend final : public Backend {
       : trueColour_(trueColour), start_(std::chrono::steady_clock::now()) {}
 
   // --record: the keys typed are written as an input script.
-  bool Record(const std::string& path, std::string& error) {
-    return recorder_.Open(path, "install", NowUs(), error);
+  bool Record(const std::string& path, const char* program, std::string& error) {
+    return recorder_.Open(path, program, NowUs(), error);
   }
 
   ~TerminalBackend() override {
@@ -343,7 +343,7 @@ bool SupportsTrueColour() {
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateTerminalBackend(const HostOptions& options, const char*,
+std::unique_ptr<Backend> CreateTerminalBackend(const HostOptions& options, const ProgramInfo& program,
                                                std::string& error) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     error = "stdin and stdout must be a terminal (use --headless to run without one)";
@@ -363,7 +363,7 @@ std::unique_ptr<Backend> CreateTerminalBackend(const HostOptions& options, const
     return nullptr;
   }
   auto backend = std::make_unique<TerminalBackend>(SupportsTrueColour());
-  if (!options.record.empty() && !backend->Record(options.record, error)) return nullptr;
+  if (!options.record.empty() && !backend->Record(options.record, program.name, error)) return nullptr;
   if (!backend->Take(error)) return nullptr;
   return backend;
 }

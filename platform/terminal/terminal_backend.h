@@ -9,9 +9,9 @@
 
 namespace platform {
 
-// On failure (no terminal, too small) returns null and sets error. The title is unused:
-// a terminal keeps its own.
-std::unique_ptr<Backend> CreateTerminalBackend(const HostOptions& options, const char* title,
+// On failure (no terminal, too small) returns null and sets error. A terminal keeps its
+// own title.
+std::unique_ptr<Backend> CreateTerminalBackend(const HostOptions& options, const ProgramInfo& program,
                                                std::string& error);
 
 }  // namespace platform
