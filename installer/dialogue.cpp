@@ -3,6 +3,7 @@
 // into the installed directory.
 #include <algorithm>
 #include <limits>
+#include <string_view>
 #include <string>
 
 #include "installer/installer.h"
@@ -56,11 +57,17 @@ void AskDrive() {
   Installer.DriveNumber = uint8_t(Installer.DriveLetter - 64);
 }
 
+// The largest capacity and free space the report shows. The disk-space service the
+// installer was written for could not report more than about 2 GB; a drive of today's
+// size gives nine-digit numbers that wrap the capacity line over the box frame, and the
+// yes/no box then hides the remainder line. 999999 KB is the largest value for which the
+// capacity line fits the box with both numbers at it (62 of the 63 columns), so larger
+// drives report 999999 KB, and the remainder is computed from the capped free space.
+constexpr int32_t kLargestReportedKb = 999999;
+
 // KB of a byte count of the disk-space service, where -1 is a drive that does not exist
-// (truncating, so that gives 0). A drive too large for the count shows the largest.
-int32_t Kilobytes(int64_t bytes) {
-  return int32_t(std::min<int64_t>(bytes / 1024, std::numeric_limits<int32_t>::max()));
-}
+// (truncating, so that gives 0), at most kLargestReportedKb.
+int32_t Kilobytes(int64_t bytes) { return int32_t(std::min<int64_t>(bytes / 1024, kLargestReportedKb)); }
 
 // The disk-space services, by drive number: total and free bytes, -1 for no such drive.
 void DriveBytes(uint8_t driveNumber, int64_t& total, int64_t& free) {

@@ -212,7 +212,7 @@ class InstallerRun : public testing::Test {
 };
 
 // The text of the space report's first line, and how many rows of the report's 63-column
-// window it takes (a large disk's numbers wrap it).
+// window it takes (one: the numbers stop at 999999 KB).
 struct CapacityLine {
   std::string text;
   int rows;
@@ -221,12 +221,35 @@ CapacityLine ExpectedCapacityLine(char letter) {
   platform::dos::DriveSpace space;
   int64_t total = 0, free = 0;
   if (platform::dos::GetDriveSpace(letter, space)) {
-    total = int64_t(std::min<uint64_t>(space.totalBytes / 1024, std::numeric_limits<int32_t>::max()));
-    free = int64_t(std::min<uint64_t>(space.freeBytes / 1024, std::numeric_limits<int32_t>::max()));
+    total = int64_t(std::min<uint64_t>(space.totalBytes / 1024, 999999));
+    free = int64_t(std::min<uint64_t>(space.freeBytes / 1024, 999999));
   }
   std::string text = " Kapacita disku " + std::string(1, letter) + ": je " + std::to_string(total) +
                      " KB, z toho mate " + std::to_string(free) + " KB volnych";
   return {text, int(text.size()) / 63 + 1};
+}
+
+// A drive of today's size: capacity and free space stop at 999999 KB, so the line keeps
+// inside the box, and the remainder comes from the capped free space and stays readable
+// above the yes/no box.
+TEST_F(InstallerRun, LargeDrivesAreReportedAtTheCap) {
+  platform::dos::DriveSpace space;
+  setenv("MORVANE_DRIVE_X", Drive().c_str(), 1);
+  ASSERT_TRUE(platform::dos::GetDriveSpace('X', space));
+  if (space.totalBytes / 1024 <= 1000000 || space.freeBytes / 1024 <= 1000000)
+    GTEST_SKIP() << "the test folder's file system is too small";
+  for (const char* freeKb : {static_cast<const char*>(nullptr), "1000000"}) {
+    SCOPED_TRACE(freeKb ? freeKb : "the real free space");
+    if (freeKb) setenv("MORVANE_DRIVE_X_FREE_KB", freeKb, 1);
+    ProgramRun run = Run({"type x", "key enter", "dump report", "type n", "key enter"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ScreenDump s = Dump("report");
+    EXPECT_EQ(s.Text(10, 7, 63), " Kapacita disku X: je 999999 KB, z toho mate 999999 KB volnych ");
+    EXPECT_EQ(s.Char(73, 7), U'║') << "the frame stays whole";
+    ExpectText(s, 10, 8, " Pro instalaci naseho software je treba 740 KB", kBoxTextAttr);
+    ExpectText(s, 10, 9, " Po instalaci Vam na disku zustane 999259 KB.", kBoxTextAttr);
+    ExpectFrame(s, 11, 10, 47, 12, kHiddenFrameAttr);
+  }
 }
 
 TEST_F(InstallerRun, DriveLetterIsTakenFromTheFirstCharacterInEitherCase) {
