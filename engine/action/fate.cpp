@@ -4,10 +4,12 @@
 // the end box.
 #include <cstdlib>
 
+#include "common/devices.h"
 #include "common/graph.h"
 #include "engine/action/action.h"
 #include "engine/world/constants.h"
 #include "engine/core/flow.h"
+#include "engine/layout.h"
 #include "engine/screens/play_screen.h"
 #include "engine/world/game_data.h"
 #include "platform/dosfile.h"
@@ -27,19 +29,37 @@ const std::string kPlaceFull = "U\x91 ted je tu hromada v\x88" "c\xA1.";       /
 const std::string kNoSpells = "J\xA0 zat\xA1m \x91\xA0" "dn\x82 kouzla neum\xA1m.";  // "Já zatím žádné kouzla neumím."
 const std::string kClick = "Cvak!";
 
-void SetMessage(std::string text) {
-  if (text.size() > kMessageTextCapacity) text.resize(kMessageTextCapacity);
-  Fate.MessageText = std::move(text);
+// The rules from the files: each command opens the file, reads one record, closes it.
+class FileRules : public RuleSource {
+ public:
+  world::FateRecord SingleRule(uint32_t record) const override { return Read(world::kSingleRulesFile, record); }
+  world::FateRecord PairRule(uint32_t record) const override { return Read(world::kPairRulesFile, record); }
+
+ private:
+  static world::FateRecord Read(const char* fileName, uint32_t record) {
+    platform::dos::File file;
+    file.Reset(fileName, world::kFateRecordSize);
+    file.Seek(record);
+    uint8_t bytes[world::kFateRecordSize];
+    file.Read(bytes, 1);
+    file.Close();
+    return world::DecodeFateRecord(bytes);
+  }
+};
+
+// The texts the rules show, from the tables given.
+std::string_view TableMessage(const world::GameData& t, int number) {
+  if (number < 1 || number > world::kMessageCapacity || !t.MessageLines[number - 1]) return {};
+  return *t.MessageLines[number - 1];
 }
 
-world::FateRecord ReadRule(const char* fileName, uint32_t record) {
-  platform::dos::File file;
-  file.Reset(fileName, world::kFateRecordSize);
-  file.Seek(record);
-  uint8_t bytes[world::kFateRecordSize];
-  file.Read(bytes, 1);
-  file.Close();
-  return world::DecodeFateRecord(bytes);
+std::string_view TableItemName(const world::GameData& t, ItemId item) {
+  if (item < 1 || item > world::kItemCount || !t.ItemNames[item - 1]) return {};
+  return *t.ItemNames[item - 1];
+}
+
+bool TableCanBeTaken(const world::GameData& t, ItemId item) {
+  return item >= 1 && item <= world::kItemCount && t.TakeFlags[item - 1] == 1;
 }
 
 // The first empty slot of a slot row, or 11 when all ten hold items.
@@ -49,205 +69,253 @@ int FirstEmptySlot(const world::Slots& slots) {
   return 11;
 }
 
-// A rule that adds items needs room for them where they go. A place the rule also removes
-// something from counts as having room (the removals run first; place numbers compared as
-// stored, 0 included), and so does any place when the picked object itself is removed.
-// An add to here (place 0) is thus exempt whenever a removal names here; when both name
-// numbered places, the here target itself (the inventory or the hero's place) is checked.
-void CheckRoom() {
-  world::FateRecord& f = Fate.CurrentFate;
-  const int limit = (f.AddId1 > 0 && f.AddAt1 == f.AddAt2) ? 9 : 10;
-  auto refused = [&](int placeNumber) {
-    int k = 1;
-    if (placeNumber == 0) {
-      k = FirstEmptySlot(Selection.LastPickRow == 2 ? world::World.Inventory : world::World.HeroCell().slots);
-    } else if (const Place p = world::PlaceToCell(placeNumber); world::IsValidPlace(p)) {
-      k = FirstEmptySlot(world::World.Cell(p).slots);
-    }  // a place number beyond the map adds nothing, so it needs no room
-    return k > limit && placeNumber != f.RemoveAt1 && placeNumber != f.RemoveAt2 && f.PickedAction != 1;
-  };
-  bool refuse = false;
-  if (limit == 10) {
-    if (f.AddId1 > 0 && refused(f.AddAt1)) refuse = true;
-    else if (f.AddId2 > 0 && refused(f.AddAt2)) refuse = true;
-  } else {
-    refuse = refused(f.AddAt1);
-  }
-  if (refuse) {
-    f = world::FateRecord{};
-    f.MessageNumber = game::kMsgNoRoom;
-  }
-}
+// One command's run of the rules.
+struct FateRun {
+  world::WorldAccess w;
+  const world::GameData& tables;
+  Command& c;
+  FateOutcome out;
 
-void SwapObjectsIntoOrder() {
-  auto& s = Selection;
-  if (s.SecondObject > 0 && s.FirstObject > s.SecondObject) {
-    std::swap(s.FirstObject, s.SecondObject);
-    std::swap(s.FirstObjectRow, s.SecondObjectRow);
-    std::swap(s.FirstObjectSlot, s.SecondObjectSlot);
-  }
-}
+  world::WorldState& World() { return w.state; }
 
-void LookUpRule(int verb) {
-  const auto& s = Selection;
-  if (verb == game::kTwoObjectVerb) {
-    Fate.CurrentFate = world::FateRecord{};
-    if (s.FirstObject == s.SecondObject) return;  // an item used with itself has no rule
-    const uint32_t pair = world::PairIndex(s.FirstObject, s.SecondObject);
-    const uint8_t r = (pair >= 1 && pair <= world::kPairCount) ? world::Data.PairTable[pair - 1] : 0;
-    if (r != 0) Fate.CurrentFate = ReadRule(world::kPairRulesFile, r - 1u);
-  } else if (s.FirstObject > world::kItemCount) {
-    // An item number beyond the game's items (bad map or story data) has no rules: the
-    // command gives a random message instead of reading past the rule file's end.
-    Fate.CurrentFate = world::FateRecord{};
-  } else {
-    Fate.CurrentFate = ReadRule(world::kSingleRulesFile, world::SingleRuleRecord(s.FirstObject, verb));
+  void SetMessage(std::string text) {
+    if (text.size() > kMessageTextCapacity) text.resize(kMessageTextCapacity);
+    out.messageText = std::move(text);
   }
-}
 
-std::string NamedMessage(int message, ItemId item) {
-  std::string text(world::MessageLine(message));
-  text += ' ';
-  text += world::ItemName(item);
-  text += '.';
-  return text;
-}
-
-void Take(int m) {
-  const ItemId item = Selection.FirstObject;
-  if (!world::CanBeTaken(item)) {
-    if (m <= game::kRandomMessages) SetMessage(std::string(world::MessageLine(game::kMsgCannotTake)));
-    return;
-  }
-  if (m <= game::kRandomMessages) SetMessage(NamedMessage(game::kMsgTaken, item));
-  const uint8_t k = world::FindFreeInventorySlot();
-  if (k == 0) {
-    SetMessage(kInventoryFull);
-    return;
-  }
-  world::World.HeroCell().slots[Selection.LastPickSlot - 1] = 0;
-  world::World.Inventory[k - 1] = item;
-}
-
-void PutDown(int m) {
-  const ItemId item = Selection.FirstObject;
-  if (m <= game::kRandomMessages) SetMessage(NamedMessage(game::kMsgPutDown, item));
-  const uint8_t k = world::FindFreePlaceSlot(world::World.Hero);
-  if (k == 0) {
-    SetMessage(kPlaceFull);
-    return;
-  }
-  world::World.Inventory[Selection.LastPickSlot - 1] = 0;
-  world::World.HeroCell().slots[k - 1] = item;
-}
-
-void ApplyEffects(int verb, world::HereTarget here) {
-  world::FateRecord& f = Fate.CurrentFate;
-  const auto& s = Selection;
-  if (f.PickedAction > 0) {
-    if (verb == game::kTwoObjectVerb) {
-      if (f.PickedAction == 1 || f.PickedAction == 3)
-        world::ReplacePickedObject(s.FirstObject, s.FirstObjectRow, s.FirstObjectSlot, 0, true);
-      if (f.PickedAction == 2 || f.PickedAction == 3)
-        world::ReplacePickedObject(s.SecondObject, s.SecondObjectRow, s.SecondObjectSlot, 0, true);
+  // A rule that adds items needs room for them where they go. A place the rule also
+  // removes something from counts as having room (the removals run first; place numbers
+  // compared as stored, 0 included), and so does any place when the picked object itself
+  // is removed. An add to here (place 0) is thus exempt whenever a removal names here;
+  // when both name numbered places, the here target itself (the inventory or the hero's
+  // place) is checked.
+  void CheckRoom() {
+    world::FateRecord& f = out.fate;
+    const int limit = (f.AddId1 > 0 && f.AddAt1 == f.AddAt2) ? 9 : 10;
+    auto refused = [&](int placeNumber) {
+      int k = 1;
+      if (placeNumber == 0) {
+        k = FirstEmptySlot(c.lastPickRow == 2 ? World().Inventory : World().HeroCell().slots);
+      } else if (const Place p = world::PlaceToCell(placeNumber); world::IsValidPlace(p)) {
+        k = FirstEmptySlot(World().Cell(p).slots);
+      }  // a place number beyond the map adds nothing, so it needs no room
+      return k > limit && placeNumber != f.RemoveAt1 && placeNumber != f.RemoveAt2 && f.PickedAction != 1;
+    };
+    bool refuse = false;
+    if (limit == 10) {
+      if (f.AddId1 > 0 && refused(f.AddAt1)) refuse = true;
+      else if (f.AddId2 > 0 && refused(f.AddAt2)) refuse = true;
     } else {
-      if (f.PickedAction == 1) f.PickedAction = 0;
-      world::ReplacePickedObject(s.FirstObject, s.FirstObjectRow, s.FirstObjectSlot, f.PickedAction, false);
+      refuse = refused(f.AddAt1);
+    }
+    if (refuse) {
+      f = world::EmptyFate;
+      f.MessageNumber = game::kMsgNoRoom;
     }
   }
-  if (f.RemoveId1 > 0) world::RemoveItem(f.RemoveAt1, f.RemoveId1, here);
-  if (f.RemoveId2 > 0) world::RemoveItem(f.RemoveAt2, f.RemoveId2, here);
-  if (f.AddId1 > 0) world::AddItem(f.AddAt1, f.AddId1, here);
-  if (f.AddId2 > 0) world::AddItem(f.AddAt2, f.AddId2, here);
-  if (f.ExitsValue > 0) world::SetExits(f.ExitsAt, f.ExitsValue);
-}
 
-void WorkTheLock() {
-  auto& cell = world::World.Cell(game::kLockPlace);
-  bool right = true;
-  for (int k = 0; k < world::kSlots; ++k)
-    if (cell.slots[k] == ItemId(game::kSwitchB - world::World.CodeFlags[k])) right = false;
-  if (right && cell.exits == game::kLockShut) {
-    cell.exits = game::kLockOpen;  // no sweep cue: the lock opens quietly
-    SetMessage(std::string(world::MessageLine(game::kMsgLockOpens)));
-  } else {
-    SetMessage(kClick);
+  void SwapObjectsIntoOrder() {
+    if (c.second > 0 && c.first > c.second) {
+      std::swap(c.first, c.second);
+      std::swap(c.firstRow, c.secondRow);
+      std::swap(c.firstSlot, c.secondSlot);
+    }
   }
-}
 
-// Gaps are closed only when the most recent free-slot search found a slot, as the game
-// always did, even early in a run when no search has happened yet. Deliberate: saved
-// stories and walkthroughs depend on where items end up.
-void CloseGaps() {
-  if (world::LastFreeSlot == 0) return;
-  const world::FateRecord& f = Fate.CurrentFate;
-  if (f.PickedAction == 1) world::CompactPlace(world::World.Hero);
-  if (f.RemoveId1 > 0) world::CompactNumberedPlace(f.RemoveAt1);
-  if (f.RemoveId2 > 0) world::CompactNumberedPlace(f.RemoveAt2);
-  world::CompactInventory();
-  world::CompactPlace(world::World.Hero);
-}
+  void LookUpRule(const RuleSource& rules) {
+    if (c.verb == game::kTwoObjectVerb) {
+      out.fate = world::EmptyFate;
+      if (c.first == c.second) return;  // an item used with itself has no rule
+      const uint8_t r = world::PairRule(tables.PairTable, c.first, c.second);
+      if (r != 0) out.fate = rules.PairRule(r - 1u);
+    } else if (c.first > world::kItemCount) {
+      // An item number beyond the game's items (bad map or story data) has no rules: the
+      // command gives a random message instead of reading past the rule file's end.
+      out.fate = world::EmptyFate;
+    } else {
+      out.fate = rules.SingleRule(world::SingleRuleRecord(c.first, c.verb));
+    }
+  }
+
+  std::string NamedMessage(int message, ItemId item) {
+    std::string text(TableMessage(tables, message));
+    text += ' ';
+    text += TableItemName(tables, item);
+    text += '.';
+    return text;
+  }
+
+  void Take(int m) {
+    const ItemId item = c.first;
+    if (!TableCanBeTaken(tables, item)) {
+      if (m <= game::kRandomMessages) SetMessage(std::string(TableMessage(tables, game::kMsgCannotTake)));
+      return;
+    }
+    if (m <= game::kRandomMessages) SetMessage(NamedMessage(game::kMsgTaken, item));
+    const uint8_t k = world::FindFreeInventorySlot(w);
+    if (k == 0) {
+      SetMessage(kInventoryFull);
+      return;
+    }
+    World().HeroCell().slots[c.lastPickSlot - 1] = 0;
+    World().Inventory[k - 1] = item;
+  }
+
+  void PutDown(int m) {
+    const ItemId item = c.first;
+    if (m <= game::kRandomMessages) SetMessage(NamedMessage(game::kMsgPutDown, item));
+    const uint8_t k = world::FindFreePlaceSlot(w, World().Hero);
+    if (k == 0) {
+      SetMessage(kPlaceFull);
+      return;
+    }
+    World().Inventory[c.lastPickSlot - 1] = 0;
+    World().HeroCell().slots[k - 1] = item;
+  }
+
+  void ApplyEffects(world::HereTarget here) {
+    world::FateRecord& f = out.fate;
+    if (f.PickedAction > 0) {
+      if (c.verb == game::kTwoObjectVerb) {
+        if (f.PickedAction == 1 || f.PickedAction == 3)
+          world::ReplacePickedObject(World(), c.first, c.firstRow, c.firstSlot, 0, true);
+        if (f.PickedAction == 2 || f.PickedAction == 3)
+          world::ReplacePickedObject(World(), c.second, c.secondRow, c.secondSlot, 0, true);
+      } else {
+        if (f.PickedAction == 1) f.PickedAction = 0;
+        world::ReplacePickedObject(World(), c.first, c.firstRow, c.firstSlot, f.PickedAction, false);
+      }
+    }
+    if (f.RemoveId1 > 0) world::RemoveItem(World(), f.RemoveAt1, f.RemoveId1, here);
+    if (f.RemoveId2 > 0) world::RemoveItem(World(), f.RemoveAt2, f.RemoveId2, here);
+    if (f.AddId1 > 0) world::AddItem(World(), f.AddAt1, f.AddId1, here);
+    if (f.AddId2 > 0) world::AddItem(World(), f.AddAt2, f.AddId2, here);
+    if (f.ExitsValue > 0) out.exitsSet = world::SetExitsByte(World(), f.ExitsAt, f.ExitsValue);
+  }
+
+  void WorkTheLock() {
+    auto& cell = World().Cell(game::kLockPlace);
+    bool right = true;
+    for (int k = 0; k < world::kSlots; ++k)
+      if (cell.slots[k] == ItemId(game::kSwitchB - World().CodeFlags[k])) right = false;
+    if (right && cell.exits == game::kLockShut) {
+      cell.exits = game::kLockOpen;  // no sweep cue: the lock opens quietly
+      SetMessage(std::string(TableMessage(tables, game::kMsgLockOpens)));
+    } else {
+      SetMessage(kClick);
+    }
+  }
+
+  // Gaps are closed only when the most recent free-slot search found a slot, as the game
+  // always did, even early in a run when no search has happened yet. Deliberate: saved
+  // stories and walkthroughs depend on where items end up.
+  void CloseGaps() {
+    if (w.lastFreeSlot == 0) return;
+    const world::FateRecord& f = out.fate;
+    if (f.PickedAction == 1) world::CompactPlace(w, World().Hero);
+    if (f.RemoveId1 > 0) world::CompactNumberedPlace(w, f.RemoveAt1);
+    if (f.RemoveId2 > 0) world::CompactNumberedPlace(w, f.RemoveAt2);
+    world::CompactInventory(w);
+    world::CompactPlace(w, World().Hero);
+  }
+};
 
 void DrawMessage() {
   graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
   graph::setcolor(0);
-  graph::outtextxy(322, 421, Fate.MessageText);
+  graph::outtextxy(layout::kMessageAt.x + 1, layout::kMessageAt.y + 1, Fate.MessageText);
   graph::setcolor(11);
-  graph::outtextxy(321, 420, Fate.MessageText);
+  graph::outtextxy(layout::kMessageAt.x, layout::kMessageAt.y, Fate.MessageText);
+}
+
+Command SelectedCommand() {
+  const auto& s = Selection;
+  return {s.SelectedVerb,     s.FirstObject,      s.SecondObject, s.FirstObjectRow, s.FirstObjectSlot,
+          s.SecondObjectRow,  s.SecondObjectSlot, s.LastPickRow,  s.LastPickSlot};
 }
 
 }  // namespace
 
-void ApplyFate() {
-  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
-  graph::settextjustify(graph::kCenterText, graph::kCenterText);
-  const int verb = Selection.SelectedVerb;
+const RuleSource& RuleFiles() {
+  static const FileRules files;
+  return files;
+}
+
+FateOutcome RunFate(world::WorldAccess w, const world::GameData& tables, const RuleSource& rules, Command& command,
+                    const std::function<uint32_t(uint32_t)>& random) {
+  FateRun run{w, tables, command, {}};
+  const int verb = command.verb;
   int m = 0;
   bool refusal = false;
-  if (Selection.LastPickRow == 2 && verb == game::kTakeVerb) {
+  if (command.lastPickRow == 2 && verb == game::kTakeVerb) {
     m = game::kMsgTakeCarried;
     refusal = true;
-  } else if (Selection.LastPickRow == 3 && verb == game::kPutDownVerb) {
+  } else if (command.lastPickRow == 3 && verb == game::kPutDownVerb) {
     m = game::kMsgPutDownHere;
     refusal = true;
   }
-  if (refusal) Fate.CurrentFate = world::FateRecord{};
-  SwapObjectsIntoOrder();
+  if (refusal) run.out.fate = world::EmptyFate;
+  run.SwapObjectsIntoOrder();
   if (!refusal) {
-    LookUpRule(verb);
-    CheckRoom();
-    m = Fate.CurrentFate.MessageNumber;
-    if (m == 0) m = 1 + int(platform::TheHost().Random(game::kRandomMessages));
+    run.LookUpRule(rules);
+    run.CheckRoom();
+    m = run.out.fate.MessageNumber;
+    if (m == 0) m = 1 + int(random(game::kRandomMessages));
   }
-  SetMessage(std::string(world::MessageLine(m)));
-  const auto here = Selection.LastPickRow == 2 ? world::HereTarget::Inventory : world::HereTarget::HeroPlace;
-  if (verb == game::kTakeVerb && m != game::kMsgTakeCarried && Fate.CurrentFate.PickedAction == 0) Take(m);
-  if (verb == game::kPutDownVerb && m != game::kMsgPutDownHere && Fate.CurrentFate.PickedAction == 0) PutDown(m);
-  if (verb == game::kSpellVerb && world::World.SpellsKnown != 1) {
-    SetMessage(kNoSpells);
+  run.SetMessage(std::string(TableMessage(tables, m)));
+  const auto here = command.lastPickRow == 2 ? world::HereTarget::Inventory : world::HereTarget::HeroPlace;
+  if (verb == game::kTakeVerb && m != game::kMsgTakeCarried && run.out.fate.PickedAction == 0) run.Take(m);
+  if (verb == game::kPutDownVerb && m != game::kMsgPutDownHere && run.out.fate.PickedAction == 0) run.PutDown(m);
+  if (verb == game::kSpellVerb && w.state.SpellsKnown != 1) {
+    run.SetMessage(kNoSpells);
   } else {
-    ApplyEffects(verb, here);
+    run.ApplyEffects(here);
   }
-  if (verb == game::kLearnVerb && Selection.FirstObject == game::kSpellBook) world::World.SpellsKnown = 1;
-  if (verb == game::kLockVerb &&
-      (Selection.FirstObject == game::kSwitchA || Selection.FirstObject == game::kSwitchB))
-    WorkTheLock();
-  CloseGaps();
+  if (verb == game::kLearnVerb && command.first == game::kSpellBook) w.state.SpellsKnown = 1;
+  if (verb == game::kLockVerb && (command.first == game::kSwitchA || command.first == game::kSwitchB)) run.WorkTheLock();
+  run.CloseGaps();
+  if (command.first == game::kPairLow && command.second == game::kPairHigh) {
+    w.state.Hero.y = game::kPairDestinationRow;
+    run.out.heroCarried = true;
+  }
+  return std::move(run.out);
+}
+
+int DeadlyPlaceMessage(const world::WorldState& w) {
+  for (const auto& deadly : game::kDeadlyPlaces) {
+    if (!(w.Hero == deadly.place)) continue;
+    if (deadly.itemInSlot1 != 0 && w.Cell(deadly.place).slots[0] != deadly.itemInSlot1) continue;
+    return deadly.message;
+  }
+  return 0;
+}
+
+// The drawing around the rule engine: the text style, the sweep cue, the message and the
+// redrawn place after the special pair.
+void ApplyFate() {
+  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
+  graph::settextjustify(graph::kCenterText, graph::kCenterText);
+  Command command = SelectedCommand();
+  FateOutcome outcome = RunFate(world::TheWorld(), world::Data, RuleFiles(), command,
+                                [](uint32_t range) { return platform::TheHost().Random(range); });
+  auto& s = Selection;
+  s.FirstObject = command.first;
+  s.SecondObject = command.second;
+  s.FirstObjectRow = command.firstRow;
+  s.FirstObjectSlot = command.firstSlot;
+  s.SecondObjectRow = command.secondRow;
+  s.SecondObjectSlot = command.secondSlot;
+  Fate.CurrentFate = outcome.fate;
+  Fate.MessageText = std::move(outcome.messageText);
+  if (outcome.exitsSet) devices::SweepCue();
   DrawMessage();
-  if (Selection.FirstObject == game::kPairLow && Selection.SecondObject == game::kPairHigh) {
-    world::World.Hero.y = game::kPairDestinationRow;
-    screens::RedrawPlace();
-  }
+  if (outcome.heroCarried) screens::RedrawPlace();
   Selection.SecondObject = 0;
 }
 
 void CheckPlaceEvents() {
-  for (const auto& deadly : game::kDeadlyPlaces) {
-    if (!(world::World.Hero == deadly.place)) continue;
-    if (deadly.itemInSlot1 != 0 && world::World.Cell(deadly.place).slots[0] != deadly.itemInSlot1) continue;
-    ShowEndBox(world::MessageLine(deadly.message));
-  }
+  if (const int message = DeadlyPlaceMessage(world::World)) ShowEndBox(world::MessageLine(message));
 }
 
 void ShowEndBox(std::string_view text) {

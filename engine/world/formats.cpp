@@ -85,6 +85,11 @@ uint32_t PairIndex(ItemId a, ItemId b) {
   return uint32_t((b - 1) * (b - 2) / 2 + a);
 }
 
+uint8_t PairRule(const PairTableBytes& table, ItemId a, ItemId b) {
+  const uint32_t index = PairIndex(a, b);
+  return index == 0 ? 0 : table[index - 1];
+}
+
 // ---- line files ----
 
 std::string EncodeTextLines(const std::vector<std::string>& lines) {

@@ -56,6 +56,8 @@ struct FateRecord {
   uint8_t EndingCode = 0;  // 0 play on, 1 won, 2..255 lost
   bool operator==(const FateRecord&) const = default;
 };
+// The record of a command without a rule: 14 zero bytes, a random answer and no effects.
+inline constexpr FateRecord EmptyFate{};
 FateRecord DecodeFateRecord(const uint8_t* bytes);
 void EncodeFateRecord(const FateRecord& record, uint8_t* bytes);
 // Record number (from 0) of verb 2..9 on item 1..150 in "fate_001.gdt".
@@ -63,6 +65,12 @@ uint32_t SingleRuleRecord(ItemId item, int verb);
 // Pair index (from 1) of two different items 1..150, in either order; 0 for the same item
 // twice or an item outside 1..150, which have no entry in the pair table.
 uint32_t PairIndex(ItemId a, ItemId b);
+// The pair table: for each pair index (from 1, at entry 0) the record number (from 1) of
+// the pair's rule in "fate_003.gdt", 0 when the pair has no rule.
+using PairTableBytes = std::array<uint8_t, kPairCount>;
+// The entry of two items in either order; 0 when the pair has no rule or is not two
+// different items 1..150.
+uint8_t PairRule(const PairTableBytes& table, ItemId a, ItemId b);
 
 // ---- line files ----
 // The bytes of a line file: each line followed by CR LF. A ".ctx" file holds every line

@@ -64,10 +64,7 @@ const IconImage* ItemIcon(ItemId item) {
   return Data.ItemIcons[item].get();
 }
 
-uint8_t PairRule(ItemId a, ItemId b) {
-  const uint32_t index = PairIndex(a, b);
-  return index == 0 ? 0 : Data.PairTable[index - 1];
-}
+uint8_t PairRule(ItemId a, ItemId b) { return PairRule(Data.PairTable, a, b); }
 
 // ---- loading ----
 

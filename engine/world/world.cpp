@@ -32,16 +32,18 @@ void CloseFirstGap(Slots& slots, uint8_t k) {
 
 // The slots a place number names: the here target for 0, the place for 1..100. A number
 // above 100 names no place (the data never holds one); the operations then do nothing.
-Slots* TargetSlots(int placeNumber, HereTarget here) {
+Slots* TargetSlots(WorldState& w, int placeNumber, HereTarget here) {
   if (placeNumber == 0) {
-    if (here == HereTarget::Inventory) return &World.Inventory;
-    return IsValidPlace(World.Hero) ? &World.HeroCell().slots : nullptr;
+    if (here == HereTarget::Inventory) return &w.Inventory;
+    return IsValidPlace(w.Hero) ? &w.HeroCell().slots : nullptr;
   }
   const Place p = PlaceToCell(placeNumber);
-  return IsValidPlace(p) ? &World.Cell(p).slots : nullptr;
+  return IsValidPlace(p) ? &w.Cell(p).slots : nullptr;
 }
 
 }  // namespace
+
+WorldAccess TheWorld() { return {World, LastFreeSlot}; }
 
 Place PlaceToCell(int placeNumber) {
   if (placeNumber < 1 || placeNumber > kPlaceCount) return Place{0, 0};  // no place
@@ -51,32 +53,32 @@ Place PlaceToCell(int placeNumber) {
 bool IsValidPlace(Place p) { return p.x >= 1 && p.x <= kMapSide && p.y >= 1 && p.y <= kMapSide; }
 
 // Outside the map there is nothing to search: 0, and LastFreeSlot keeps its value.
-uint8_t FindFreePlaceSlot(Place p) {
+uint8_t FindFreePlaceSlot(WorldAccess w, Place p) {
   if (!IsValidPlace(p)) return 0;
-  LastFreeSlot = FirstFreeSlot(World.Cell(p).slots);
-  return LastFreeSlot;
+  w.lastFreeSlot = FirstFreeSlot(w.state.Cell(p).slots);
+  return w.lastFreeSlot;
 }
 
-uint8_t FindFreeInventorySlot() {
-  LastFreeSlot = FirstFreeSlot(World.Inventory);
-  return LastFreeSlot;
+uint8_t FindFreeInventorySlot(WorldAccess w) {
+  w.lastFreeSlot = FirstFreeSlot(w.state.Inventory);
+  return w.lastFreeSlot;
 }
 
-void CompactPlace(Place p) {
-  const uint8_t k = FindFreePlaceSlot(p);
-  if (IsValidPlace(p)) CloseFirstGap(World.Cell(p).slots, k);
+void CompactPlace(WorldAccess w, Place p) {
+  const uint8_t k = FindFreePlaceSlot(w, p);
+  if (IsValidPlace(p)) CloseFirstGap(w.state.Cell(p).slots, k);
 }
 
-void CompactInventory() { CloseFirstGap(World.Inventory, FindFreeInventorySlot()); }
+void CompactInventory(WorldAccess w) { CloseFirstGap(w.state.Inventory, FindFreeInventorySlot(w)); }
 
 // Place 0 (here) and numbers above 100 do nothing.
-void CompactNumberedPlace(int placeNumber) {
+void CompactNumberedPlace(WorldAccess w, int placeNumber) {
   const Place p = PlaceToCell(placeNumber);
-  if (IsValidPlace(p)) CompactPlace(p);
+  if (IsValidPlace(p)) CompactPlace(w, p);
 }
 
-void RemoveItem(int placeNumber, ItemId item, HereTarget here) {
-  Slots* slots = TargetSlots(placeNumber, here);
+void RemoveItem(WorldState& w, int placeNumber, ItemId item, HereTarget here) {
+  Slots* slots = TargetSlots(w, placeNumber, here);
   if (!slots) return;
   for (auto& slot : *slots) {
     if (slot == item) {
@@ -87,8 +89,8 @@ void RemoveItem(int placeNumber, ItemId item, HereTarget here) {
 }
 
 // A full target drops the item: the rule engine checks for room before it adds.
-void AddItem(int placeNumber, ItemId item, HereTarget here) {
-  Slots* slots = TargetSlots(placeNumber, here);
+void AddItem(WorldState& w, int placeNumber, ItemId item, HereTarget here) {
+  Slots* slots = TargetSlots(w, placeNumber, here);
   if (!slots) return;
   for (auto& slot : *slots) {
     if (slot == 0) {
@@ -100,20 +102,19 @@ void AddItem(int placeNumber, ItemId item, HereTarget here) {
 
 // The byte is set whole, the visited mark included: a value without 64 makes a visited
 // place unvisited again. It passes SanitizeExits like a map file's byte, which changes no
-// valid value. Place 0 and numbers above 100 name no place: nothing is set and no cue
-// sounds.
-void SetExits(int placeNumber, uint8_t value) {
+// valid value. Place 0 and numbers above 100 name no place: nothing is set.
+bool SetExitsByte(WorldState& w, int placeNumber, uint8_t value) {
   const Place p = PlaceToCell(placeNumber);
-  if (!IsValidPlace(p)) return;
-  World.Cell(p).exits = SanitizeExits(value);
-  devices::SweepCue();
+  if (!IsValidPlace(p)) return false;
+  w.Cell(p).exits = SanitizeExits(value);
+  return true;
 }
 
-void ReplacePickedObject(ItemId item, int row, int slot, uint8_t replacement, bool twoItemCommand) {
+void ReplacePickedObject(WorldState& w, ItemId item, int row, int slot, uint8_t replacement, bool twoItemCommand) {
   if (slot < 1 || slot > kSlots) return;
   Slots* slots = nullptr;
-  if (row == 2) slots = &World.Inventory;
-  if (row == 3 && IsValidPlace(World.Hero)) slots = &World.HeroCell().slots;
+  if (row == 2) slots = &w.Inventory;
+  if (row == 3 && IsValidPlace(w.Hero)) slots = &w.HeroCell().slots;
   if (!slots || (*slots)[slot - 1] != item) return;
   (*slots)[slot - 1] = 0;
   if (replacement < 255 && !twoItemCommand) (*slots)[slot - 1] = replacement;
@@ -121,13 +122,35 @@ void ReplacePickedObject(ItemId item, int row, int slot, uint8_t replacement, bo
 
 // Deliberately tests below 60, not below 64, as the game always has: with exits bytes
 // kept to 0..15 and 64..79 the two agree.
-void MarkVisited() {
-  if (!IsValidPlace(World.Hero)) return;
-  uint8_t& exits = World.HeroCell().exits;
+void MarkVisited(WorldState& w) {
+  if (!IsValidPlace(w.Hero)) return;
+  uint8_t& exits = w.HeroCell().exits;
   if (exits < 60) exits = uint8_t(exits + kVisitedMark);
 }
 
-bool IsVisited(Place p) { return IsValidPlace(p) && World.Cell(p).exits >= kVisitedMark; }
+bool IsVisited(const WorldState& w, Place p) { return IsValidPlace(p) && w.Cell(p).exits >= kVisitedMark; }
+
+// ---- the same on the game's own world ----
+
+uint8_t FindFreePlaceSlot(Place p) { return FindFreePlaceSlot(TheWorld(), p); }
+uint8_t FindFreeInventorySlot() { return FindFreeInventorySlot(TheWorld()); }
+void CompactPlace(Place p) { CompactPlace(TheWorld(), p); }
+void CompactInventory() { CompactInventory(TheWorld()); }
+void CompactNumberedPlace(int placeNumber) { CompactNumberedPlace(TheWorld(), placeNumber); }
+void RemoveItem(int placeNumber, ItemId item, HereTarget here) { RemoveItem(World, placeNumber, item, here); }
+void AddItem(int placeNumber, ItemId item, HereTarget here) { AddItem(World, placeNumber, item, here); }
+
+// No place, no cue.
+void SetExits(int placeNumber, uint8_t value) {
+  if (SetExitsByte(World, placeNumber, value)) devices::SweepCue();
+}
+
+void ReplacePickedObject(ItemId item, int row, int slot, uint8_t replacement, bool twoItemCommand) {
+  ReplacePickedObject(World, item, row, slot, replacement, twoItemCommand);
+}
+
+void MarkVisited() { MarkVisited(World); }
+bool IsVisited(Place p) { return IsVisited(World, p); }
 
 void ResetWorld() {
   for (auto& flag : World.CodeFlags) flag = uint8_t(platform::TheHost().Random(2));

@@ -41,6 +41,7 @@ enum class HereTarget { Inventory, HeroPlace };
 Place PlaceToCell(int placeNumber);
 bool IsValidPlace(Place p);
 
+// The slot operations on the game's own world (World and LastFreeSlot).
 uint8_t FindFreePlaceSlot(Place p);
 uint8_t FindFreeInventorySlot();
 void CompactPlace(Place p);
@@ -53,5 +54,25 @@ void ReplacePickedObject(ItemId item, int row, int slot, uint8_t replacement, bo
 void MarkVisited();
 bool IsVisited(Place p);
 void ResetWorld();  // the new-game reset; reads the map file anew
+
+// The same operations on a world given to them: the game's own, or a copy that the
+// authoring kit's solver explores. Nothing here draws or sounds.
+struct WorldAccess {
+  WorldState& state;
+  uint8_t& lastFreeSlot;  // the world's most recent free-slot search
+};
+WorldAccess TheWorld();  // World and LastFreeSlot
+uint8_t FindFreePlaceSlot(WorldAccess w, Place p);
+uint8_t FindFreeInventorySlot(WorldAccess w);
+void CompactPlace(WorldAccess w, Place p);
+void CompactInventory(WorldAccess w);
+void CompactNumberedPlace(WorldAccess w, int placeNumber);
+void RemoveItem(WorldState& w, int placeNumber, ItemId item, HereTarget here);
+void AddItem(WorldState& w, int placeNumber, ItemId item, HereTarget here);
+// SetExits without the sweep cue; false when the number names no place (nothing is set).
+bool SetExitsByte(WorldState& w, int placeNumber, uint8_t value);
+void ReplacePickedObject(WorldState& w, ItemId item, int row, int slot, uint8_t replacement, bool twoItemCommand);
+void MarkVisited(WorldState& w);
+bool IsVisited(const WorldState& w, Place p);
 
 }  // namespace world
