@@ -1,0 +1,130 @@
+"""The common look of the 41 x 41 icons: items, verbs and menu entries.
+
+An icon is a pictogram silhouette in a strong colour, lit along its upper-left rim,
+shaded along its lower rim and ringed by a darker outline, on a black field in a thin
+night-blue frame so that it stands apart from the grey board cell around it.
+"""
+
+import numpy as np
+
+import palettes as P
+from canvas import Canvas
+
+SIZE = 41
+MARGIN = 4  # pictograms keep inside SIZE - 2 * MARGIN
+
+# name: (fill, outline, light, shade)
+MATERIALS = {
+    "gold":   (P.YELLOW, P.BROWN, P.WHITE, P.TAN),
+    "brass":  (P.TAN, P.MAROON, P.YELLOW, P.BROWN),
+    "wood":   (P.BROWN, P.BLACK, P.TAN, P.MAROON),
+    "dark":   (P.MAROON, P.BLACK, P.BROWN, None),
+    "iron":   (P.GREY, P.BLACK, P.WHITE, P.DARK_GREY),
+    "steel":  (P.WHITE, P.DARK_GREY, None, P.GREY),
+    "stone":  (P.DARK_GREY, P.BLACK, P.GREY, None),
+    "red":    (P.RED, P.BLACK, P.SKIN, P.MAROON),
+    "rose":   (P.SKIN, P.MAROON, P.WHITE, None),
+    "leaf":   (P.GREEN, P.BLACK, P.GREEN_L, None),
+    "lime":   (P.GREEN_L, P.GREEN, P.WHITE, None),
+    "blue":   (P.BLUE_L, P.NAVY, P.CYAN_L, None),
+    "water":  (P.CYAN, P.NAVY, P.CYAN_L, None),
+    "ice":    (P.CYAN_L, P.CYAN, P.WHITE, None),
+    "paper":  (P.WHITE, P.DARK_GREY, None, P.GREY),
+    "parch":  (P.TAN, P.BROWN, P.YELLOW, None),
+    "skin":   (P.SKIN, P.MAROON, P.WHITE, None),
+    "bone":   (P.WHITE, P.DARK_GREY, None, P.GREY),
+    "shadow": (P.DARK_GREY, P.BLACK, P.GREY, None),
+}
+
+
+def material(name):
+    return MATERIALS[name]
+
+
+def frame(c, x0, y0, x1, y1, colour):
+    c.rect(x0, y0, x1, y0, colour)
+    c.rect(x0, y1, x1, y1, colour)
+    c.rect(x0, y0, x0, y1, colour)
+    c.rect(x1, y0, x1, y1, colour)
+
+
+def board():
+    """A blank icon: a black field inside a thin night-blue frame."""
+    c = Canvas(SIZE, SIZE, fill=P.BLACK)
+    frame(c, 1, 1, SIZE - 2, SIZE - 2, P.NAVY)
+    return c
+
+
+def layer(c, name, mat, box=None, **kw):
+    """One pictogram painted on icon c in a material; box (x, y, w, h) defaults to the
+    whole inner area."""
+    if box is None:
+        box = (MARGIN, MARGIN, SIZE - 2 * MARGIN, SIZE - 2 * MARGIN)
+    fill, outline, light, shade = MATERIALS[mat] if isinstance(mat, str) else mat
+    return c.pictogram(name, *box, fill, outline, light, shade, **kw)
+
+
+def simple(name, mat, **kw):
+    c = board()
+    layer(c, name, mat, **kw)
+    return c
+
+
+def paint(c, m, mat):
+    """A mask painted on c as a sprite in a material."""
+    fill, outline, light, shade = MATERIALS[mat] if isinstance(mat, str) else mat
+    return c.sprite(m, fill, outline, light, shade)
+
+
+def shape(c, name, box=None, **kw):
+    """The mask of a pictogram fitted into box on icon c, not painted."""
+    if box is None:
+        box = (MARGIN, MARGIN, SIZE - 2 * MARGIN, SIZE - 2 * MARGIN)
+    from pictograms import fitted
+    return c.place(fitted(name, box[2], box[3], **kw), box[0], box[1])
+
+
+def two_tone(c, m, region, mat_in, mat_out):
+    """A mask painted in two materials: mat_in where region holds, mat_out elsewhere.
+    The outline rings the whole shape."""
+    fill, outline, _, _ = MATERIALS[mat_out]
+    c.sprite(m, fill, outline)
+    paint_part(c, m & ~region, mat_out)
+    paint_part(c, m & region, mat_in)
+
+
+def paint_part(c, m, mat):
+    fill, _, light, shade = MATERIALS[mat]
+    c.put(m, fill)
+    from canvas import edge
+    if light is not None:
+        c.put(edge(m, -1, 0) | edge(m, 0, -1), light)
+    if shade is not None:
+        c.put(edge(m, 1, 0) & ~edge(m, -1, 0), shade)
+
+
+def arrow_mask(c, tip, direction, length, shaft, head):
+    """An arrow whose tip is at `tip`, pointing along direction (dx, dy), as a mask."""
+    import numpy as np
+    tx, ty = tip
+    dx, dy = direction
+    n = (dx * dx + dy * dy) ** 0.5
+    dx, dy = dx / n, dy / n
+    px, py = -dy, dx
+    hl = head * 1.0  # head length
+    base = (tx - dx * hl, ty - dy * hl)
+    tail = (tx - dx * length, ty - dy * length)
+    pts = [
+        (tx, ty),
+        (base[0] + px * head, base[1] + py * head),
+        (base[0] + px * shaft / 2, base[1] + py * shaft / 2),
+        (tail[0] + px * shaft / 2, tail[1] + py * shaft / 2),
+        (tail[0] - px * shaft / 2, tail[1] - py * shaft / 2),
+        (base[0] - px * shaft / 2, base[1] - py * shaft / 2),
+        (base[0] - px * head, base[1] - py * head),
+    ]
+    return c.poly_mask(pts)
+
+
+def plus_mask(c, cx, cy, r, t):
+    return c.rect_mask(cx - r, cy - t, cx + r, cy + t) | c.rect_mask(cx - t, cy - r, cx + t, cy + r)
