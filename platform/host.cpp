@@ -207,6 +207,8 @@ void Host::MouseHide() {
 MouseState Host::MouseStatus() {
   BeginInputCall();
   MouseState seen = mouse_;
+  seen.buttons |= pressedSinceStatus_;
+  pressedSinceStatus_ = 0;
   if (script_) script_->OnStatusRead(AsMachine(), seen);
   bool nothingNew = statusReadOnce_ && seen == lastStatus_;
   lastStatus_ = seen;
@@ -226,6 +228,11 @@ void Machine::SetMousePosition(int x, int y) {
 
 void Machine::SetMouseButton(uint16_t button, bool down) {
   mouse_.buttons = down ? (mouse_.buttons | button) : (mouse_.buttons & ~button);
+}
+
+void Machine::MouseButtonChanged(uint16_t button, bool down) {
+  if (down) pressedSinceStatus_ |= button;
+  SetMouseButton(button, down);
 }
 
 // ---- VGA ----

@@ -91,7 +91,9 @@ class Host {
   uint16_t MouseReset();  // 65535: a driver is present; the pointer is hidden
   void MouseShow();
   void MouseHide();
-  MouseState MouseStatus();  // an input poll
+  // An input poll: the buttons held now, and any real button pressed since the last read
+  // even if it is up again, so that no click is lost between two polls.
+  MouseState MouseStatus();
   bool PointerShown() const { return mouseCounter_ >= 0; }
 
   // ---- VGA ----
@@ -154,6 +156,7 @@ class Host {
   bool scanPending_ = false;  // the 0 of an extended key was read; its scan code is next
   uint8_t pendingScan_ = 0;
   MouseState mouse_{0, kScreenWidth / 2, kScreenHeight / 2};
+  uint16_t pressedSinceStatus_ = 0;  // real buttons that went down since the last MouseStatus
   MouseState lastStatus_{};
   bool statusReadOnce_ = false;
   int mouseCounter_ = -1;  // the driver's show/hide counter; shown at 0

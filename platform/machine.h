@@ -49,7 +49,12 @@ class Machine final : public Host {
   // The BIOS buffer: false (and the key dropped, as the BIOS beeped) when it is full.
   bool PushKey(KeyPress key);
   void SetMousePosition(int x, int y);
+  // A button as it is from now on (the input script: a press and a release before the
+  // next read are never seen).
   void SetMouseButton(uint16_t button, bool down);
+  // A button of the real mouse: a press also counts at the next MouseStatus, however
+  // short it was.
+  void MouseButtonChanged(uint16_t button, bool down);
   MouseState MouseNow() const { return mouse_; }
   bool Muted() const { return muted_; }
   void SetMuted(bool muted) { muted_ = muted; }

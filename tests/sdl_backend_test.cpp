@@ -503,6 +503,27 @@ TEST_F(SdlBackendTest, PointerFollowsThePictureThroughScaleAndBorders) {
   EXPECT_EQ(host->MouseNow().buttons, 0);
 }
 
+// A click shorter than the program's polling counts: a press and its release between
+// two mouse-status reads are reported down by the first and up by the next; a button
+// held down is reported down by every read, as before.
+TEST_F(SdlBackendTest, APressBetweenTwoReadsIsReportedOnce) {
+  auto host = MakeHost();
+  if (!host) GTEST_SKIP() << "SDL cannot start here";
+  Mouse(SDL_MOUSEBUTTONDOWN, 201, 101, SDL_BUTTON_LEFT);
+  Mouse(SDL_MOUSEBUTTONUP, 201, 101, SDL_BUTTON_LEFT);
+  EXPECT_EQ(host->MouseStatus(), (MouseState{kLeftButton, 100, 50}));
+  EXPECT_EQ(host->MouseStatus(), (MouseState{0, 100, 50}));
+  EXPECT_EQ(host->MouseStatus().buttons, 0) << "reported once";
+
+  Mouse(SDL_MOUSEBUTTONDOWN, 201, 101, SDL_BUTTON_RIGHT);
+  Mouse(SDL_MOUSEBUTTONUP, 201, 101, SDL_BUTTON_RIGHT);
+  Mouse(SDL_MOUSEBUTTONDOWN, 201, 101, SDL_BUTTON_LEFT);
+  EXPECT_EQ(host->MouseStatus().buttons, kLeftButton | kRightButton);
+  for (int read = 0; read < 3; ++read) EXPECT_EQ(host->MouseStatus().buttons, kLeftButton) << "held";
+  Mouse(SDL_MOUSEBUTTONUP, 201, 101, SDL_BUTTON_LEFT);
+  EXPECT_EQ(host->MouseStatus().buttons, 0);
+}
+
 TEST_F(SdlBackendTest, ClosingTheWindowEndsTheProgramAndKeepsTheRecord) {
   testing_support::TempDir dir;
   options_.record = dir.File("rec.txt");

@@ -321,7 +321,7 @@ void SdlBackend::Pump(Machine& host) {
         OnPointer(host, event.button.x, event.button.y);
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
         if (host.ScriptRunning()) break;
-        host.SetMouseButton(button, down);
+        host.MouseButtonChanged(button, down);
         recorder_.Button(button, down, pointerX_, pointerY_, Clock());
         break;
       }
