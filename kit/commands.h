@@ -13,6 +13,12 @@ int RunKit(const std::vector<std::string>& args, std::FILE* out = stdout, std::F
 // Writes the usage (after a message) to err; returns the usage exit code.
 int Usage(std::FILE* err, const std::string& message);
 
+// Splits options (--name, --name VALUE) from the positional arguments; false and error
+// for an unknown option.
+bool SplitArgs(const std::vector<std::string>& args, const std::vector<std::string>& flags,
+               const std::vector<std::string>& valued, std::vector<std::string>& positional,
+               std::vector<std::pair<std::string, std::string>>& options, std::string& error);
+
 int BuildCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int UnpackCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int CheckCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
