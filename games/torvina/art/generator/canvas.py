@@ -69,6 +69,7 @@ class Canvas:
     def rect_mask(self, x0, y0, x1, y1):
         """Inclusive corners."""
         m = self.blank()
+        x0, y0, x1, y1 = (int(round(v)) for v in (x0, y0, x1, y1))
         m[max(0, y0):max(0, y1 + 1), max(0, x0):max(0, x1 + 1)] = True
         return m
 
@@ -101,11 +102,19 @@ class Canvas:
         """Mixes a colour into the pixels of mask (they end as dither)."""
         self.rgb[mask] = self.rgb[mask] * (1 - amount) + self.col(c) * amount
 
+    def veil(self, alpha, c):
+        """Mixes a colour in by a per-pixel amount (H x W array of 0..1): mist, glow."""
+        a = np.clip(alpha, 0, 1)[..., None]
+        self.rgb = self.rgb * (1 - a) + self.col(c) * a
+
     def fill(self, c):
         self.rgb[:] = self.col(c)
 
     def rect(self, x0, y0, x1, y1, c):
         return self.put(self.rect_mask(x0, y0, x1, y1), c)
+
+    def dot(self, x, y, c):
+        return self.rect(x, y, x, y, c)
 
     def poly(self, points, c):
         return self.put(self.poly_mask(points), c)
