@@ -1,0 +1,259 @@
+// The browser's machine: the 640 x 480 picture on the page's canvas, the page's keyboard
+// and mouse as the BIOS and the mouse driver reported them, the speaker through the page's
+// Web Audio, and the page's clock. The page's events arrive while the program pauses (a
+// pause yields to the browser), are queued here and handed to the machine at the next poll,
+// as the window's events are.
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "platform/sdl/console_font.h"
+#include "platform/sdl/picture.h"
+#include "platform/sdl/tone_synth.h"
+#include "platform/web/web_keys.h"
+
+// ---- the page's side (its scripts are part of the page program) ----
+
+// Rows first..first+count-1 of the picture, RGBA at pixels, onto the canvas.
+EM_JS(void, morvane_canvas_put_rows, (const uint8_t* pixels, int first, int count), {
+  const canvas = Module['canvas'];
+  if (!canvas) return;
+  if (!Module['morvaneContext']) Module['morvaneContext'] = canvas.getContext('2d', {alpha : false});
+  const rows = new Uint8ClampedArray(HEAPU8.buffer, pixels, count * 640 * 4);
+  Module['morvaneContext'].putImageData(new ImageData(rows, 640, count), 0, first);
+});
+
+// The speaker: a square wave of hz (0: silence) from the page clock's atMs on.
+EM_JS(void, morvane_speaker_tone, (double hz, double atMs, double level), {
+  if (Module['morvaneSpeaker']) Module['morvaneSpeaker'].tone(hz, atMs, level);
+});
+
+// The sound went off or on (the page's mute button shows it).
+EM_JS(void, morvane_page_muted, (int muted), {
+  if (Module['onMuted']) Module['onMuted'](!!muted);
+});
+
+namespace {
+bool muteToggleAsked = false;  // the page's mute button was pressed
+}  // namespace
+
+// Called by the page's mute button: the sound goes off or on at the next poll.
+extern "C" EMSCRIPTEN_KEEPALIVE void morvane_toggle_mute() { muteToggleAsked = true; }
+
+namespace platform {
+namespace {
+
+constexpr uint64_t kCursorBlinkUs = 270000;  // the text cursor's on and off phases, as the window's
+constexpr const char* kCanvas = "#screen";
+
+// What the page reported, in the order it happened.
+struct PageEvent {
+  enum Kind { kKey, kPointer, kButton, kReleaseAll } kind;
+  KeyPress key{};
+  int x = 0, y = 0;  // kPointer, kButton: the picture pixel
+  uint16_t button = 0;
+  bool down = false;
+};
+
+class WebBackend final : public Backend {
+ public:
+  explicit WebBackend(const HostOptions& options);
+  ~WebBackend() override;
+
+  bool VirtualClock() const override { return false; }
+  uint64_t NowUs() override { return uint64_t((emscripten_get_now() - startMs_) * 1000.0); }
+  void Idle(uint64_t us) override { emscripten_sleep(unsigned((us + 999) / 1000)); }
+  void Pump(Machine& host) override;
+  void Present(Machine& host) override;
+  void Tone(uint32_t hz, uint64_t atUs) override;
+  bool RealInput() const override { return true; }
+
+ private:
+  static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* self);
+  static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* self);
+  static EM_BOOL OnBlur(int type, const EmscriptenFocusEvent* event, void* self);
+  void PictureAt(const EmscriptenMouseEvent& event, int& x, int& y) const;
+  void Handle(Machine& host, const PageEvent& event);
+
+  HostOptions options_;
+  double startMs_ = emscripten_get_now();
+  std::vector<PageEvent> events_;
+  std::vector<uint32_t> frame_ = std::vector<uint32_t>(size_t(kScreenWidth) * kScreenHeight);
+  uint64_t lastPresentUs_ = 0;
+  uint64_t presentedBlinkPhase_ = 0;
+  bool wasGraphics_ = false;   // the canvas holds a converted graphics picture
+  bool pointerDrawn_ = false;  // the pointer is drawn on the canvas at pointerDrawnY_
+  int pointerDrawnY_ = 0;
+  bool muted_ = false;          // the host's sound switch, as the page last heard of it
+  bool mutedReported_ = false;
+  uint32_t toneHz_ = 0;         // the tone sounding now
+};
+
+WebBackend::WebBackend(const HostOptions& options) : options_(options), muted_(options.mute) {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, OnKey);
+  emscripten_set_mousedown_callback(kCanvas, this, false, OnMouse);
+  // Moves and releases count off the canvas too, so a drag that leaves it ends.
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, OnMouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, OnMouse);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, OnBlur);
+}
+
+WebBackend::~WebBackend() {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
+  emscripten_set_mousedown_callback(kCanvas, nullptr, false, nullptr);
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
+  morvane_speaker_tone(0, emscripten_get_now(), 0);  // the next program starts in silence
+}
+
+// ---- input ----
+
+EM_BOOL WebBackend::OnKey(int, const EmscriptenKeyboardEvent* event, void* self) {
+  const auto press = KeyOfWebKeyDown({event->key, bool(event->ctrlKey), bool(event->altKey), bool(event->metaKey)});
+  if (!press) return false;  // the browser's own
+  static_cast<WebBackend*>(self)->events_.push_back({PageEvent::kKey, *press});
+  return true;  // no scrolling by arrows and Space, no focus moves by Tab
+}
+
+void WebBackend::PictureAt(const EmscriptenMouseEvent& event, int& x, int& y) const {
+  double width = kScreenWidth, height = kScreenHeight;
+  emscripten_get_element_css_size(kCanvas, &width, &height);
+  x = int(std::floor(double(event.canvasX) * kScreenWidth / std::max(width, 1.0)));
+  y = int(std::floor(double(event.canvasY) * kScreenHeight / std::max(height, 1.0)));
+}
+
+EM_BOOL WebBackend::OnMouse(int type, const EmscriptenMouseEvent* event, void* self) {
+  auto& backend = *static_cast<WebBackend*>(self);
+  PageEvent e{PageEvent::kPointer};
+  backend.PictureAt(*event, e.x, e.y);
+  if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+    backend.events_.push_back(e);
+    return false;
+  }
+  e.kind = PageEvent::kButton;
+  e.button = event->button == 0 ? kLeftButton : event->button == 2 ? kRightButton : 0;
+  e.down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+  if (!e.button) return false;
+  backend.events_.push_back(e);
+  return e.down;  // a press on the canvas selects no text and moves no focus
+}
+
+// A button held while the page loses the focus is never seen going up.
+EM_BOOL WebBackend::OnBlur(int, const EmscriptenFocusEvent*, void* self) {
+  static_cast<WebBackend*>(self)->events_.push_back({PageEvent::kReleaseAll});
+  return false;
+}
+
+// While an input script runs, the real keyboard and mouse do not reach the program.
+void WebBackend::Handle(Machine& host, const PageEvent& event) {
+  if (host.ScriptRunning()) return;
+  switch (event.kind) {
+    case PageEvent::kKey:
+      host.PushKey(event.key);
+      break;
+    case PageEvent::kPointer:
+      host.SetMousePosition(event.x, event.y);
+      break;
+    case PageEvent::kButton:
+      host.SetMousePosition(event.x, event.y);
+      host.SetMouseButton(event.button, event.down);
+      break;
+    case PageEvent::kReleaseAll:
+      host.SetMouseButton(kLeftButton, false);
+      host.SetMouseButton(kRightButton, false);
+      break;
+  }
+}
+
+void WebBackend::Pump(Machine& host) {
+  for (const PageEvent& event : events_) Handle(host, event);
+  events_.clear();
+  if (muteToggleAsked) {
+    muteToggleAsked = false;
+    host.SetMuted(!host.Muted());
+  }
+  if (!mutedReported_ || host.Muted() != muted_) {
+    muted_ = host.Muted();
+    mutedReported_ = true;
+    morvane_page_muted(muted_);
+    Tone(toneHz_, NowUs());  // the tone sounding now, at its new level
+  }
+  // The host presents when the program changed something; the blinking text cursor
+  // changes on its own and is shown from here.
+  const uint64_t now = NowUs();
+  const bool blinked = !host.GraphicsMode() && now / kCursorBlinkUs != presentedBlinkPhase_;
+  if (blinked && now - lastPresentUs_ >= FrameUs()) Present(host);
+}
+
+// ---- speaker ----
+
+void WebBackend::Tone(uint32_t hz, uint64_t atUs) {
+  toneHz_ = hz;
+  const double level = muted_ ? 0.0 : std::clamp(options_.volume, 0, 100) / 200.0;
+  morvane_speaker_tone(TimerFrequency(hz), startMs_ + double(atUs) / 1000.0, hz ? level : 0.0);
+}
+
+// ---- picture ----
+
+// The window's ARGB (0xAARRGGBB) as the canvas's bytes R, G, B, A.
+void ToCanvasOrder(uint32_t* pixels, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t p = pixels[i];
+    pixels[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+  }
+}
+
+void WebBackend::Present(Machine& host) {
+  const uint64_t now = NowUs();
+  const MouseState mouse = host.MouseNow();
+  const bool pointer = host.PointerShown();
+  int first = 0, last = kScreenHeight - 1;
+  if (host.GraphicsMode()) {
+    // Only the rows that changed, and those the pointer leaves or covers, are converted;
+    // the rest of the canvas keeps what it showed.
+    first = host.DirtyTop(), last = host.DirtyBottom();
+    auto add = [&](int top) {
+      first = std::min(first, std::max(top, 0));
+      last = std::max(last, std::min(top + kPointerHeight - 1, kScreenHeight - 1));
+    };
+    if (!wasGraphics_) first = 0, last = kScreenHeight - 1;
+    if (pointerDrawn_) add(pointerDrawnY_);
+    if (pointer) add(mouse.y);
+    if (first <= last) {
+      uint32_t* out = frame_.data() + size_t(first) * kScreenWidth;
+      ConvertRows(host.Pixels(), host.Dac(), out, kScreenWidth, first, last);
+      if (pointer) DrawPointer(out, kScreenWidth, mouse.x, mouse.y, first);
+    }
+  } else {
+    TextLook look;
+    look.cursorOn = (now / kCursorBlinkUs) % 2 == 0;
+    if (pointer) TextCellAt(mouse.x, mouse.y, look.pointerColumn, look.pointerRow);
+    PaintTextScreen(host.Text(), host.Dac(), ConsoleFont(), look, frame_.data(), kScreenWidth);
+  }
+  if (first <= last) {
+    uint32_t* rows = frame_.data() + size_t(first) * kScreenWidth;
+    const int count = last - first + 1;
+    ToCanvasOrder(rows, size_t(count) * kScreenWidth);
+    morvane_canvas_put_rows(reinterpret_cast<const uint8_t*>(rows), first, count);
+  }
+  wasGraphics_ = host.GraphicsMode();
+  pointerDrawn_ = pointer && wasGraphics_;
+  pointerDrawnY_ = mouse.y;
+  lastPresentUs_ = now;
+  presentedBlinkPhase_ = now / kCursorBlinkUs;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateWebBackend(const HostOptions& options, const ProgramInfo&, std::string&) {
+  return std::make_unique<WebBackend>(options);
+}
+
+}  // namespace platform

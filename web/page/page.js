@@ -1,0 +1,107 @@
+// The page around the game: host options from the address, the picture's size, the
+// buttons and the page's own keys, and what the page says while loading and at the end.
+// The game itself is morvane.js (the page program), started from here.
+'use strict';
+
+(function() {
+  const canvas = document.getElementById('screen');
+  const stage = document.getElementById('stage');
+  const status = document.getElementById('status');
+  const muteButton = document.getElementById('mute');
+  document.getElementById('title').textContent = document.title;
+
+  // ?seed=N&mute=1&volume=N&input=FILE: the host options of the native programs.
+  function hostOptions(query) {
+    const options = [];
+    if (query.has('seed')) options.push('--seed', query.get('seed'));
+    if (query.has('volume')) options.push('--volume', query.get('volume'));
+    if (query.has('mute') && query.get('mute') !== '0') options.push('--mute');
+    if (query.has('input')) options.push('--input', '/input/' + query.get('input').replace(/^.*\//, ''));
+    return options;
+  }
+
+  function say(text, withReload) {
+    status.textContent = text;
+    if (withReload) {
+      const again = document.createElement('button');
+      again.textContent = 'Play again';
+      again.onclick = () => location.reload();
+      status.appendChild(again);
+    }
+  }
+
+  // The largest whole multiple of 640 x 480 in device pixels that fits the stage; a stage
+  // smaller than the picture shrinks it, keeping 4:3.
+  function fitPicture() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = stage.clientWidth, height = stage.clientHeight;
+    const scale = Math.floor(Math.min((width * ratio) / 640, (height * ratio) / 480));
+    const cssWidth = scale >= 1 ? (640 * scale) / ratio : Math.max(1, Math.min(width, (height * 4) / 3));
+    canvas.style.width = cssWidth + 'px';
+    canvas.style.height = (cssWidth * 3) / 4 + 'px';
+  }
+  window.addEventListener('resize', fitPicture);
+  document.addEventListener('fullscreenchange', fitPicture);
+  fitPicture();
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+  }
+  function toggleMute() {
+    if (window.Module && Module['_morvane_toggle_mute']) Module['_morvane_toggle_mute']();
+  }
+
+  // The page's own keys come before the game's; buttons give the focus back, so that
+  // Space and Enter go to the game and not to the last button pressed.
+  window.addEventListener('keydown', event => {
+    if (event.altKey && event.key === 'Enter') toggleFullscreen();
+    else if (event.ctrlKey && event.key === 'F8') toggleMute();
+    else return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+  }, {capture: true});
+  document.getElementById('fullscreen').onclick = event => {
+    event.currentTarget.blur();
+    toggleFullscreen();
+  };
+  muteButton.onclick = event => {
+    event.currentTarget.blur();
+    toggleMute();
+  };
+  canvas.addEventListener('contextmenu', event => event.preventDefault());
+
+  const query = new URLSearchParams(location.search);
+  window.Module = {
+    canvas: canvas,
+    arguments: hostOptions(query),
+    morvaneInput: query.get('input'),
+    print: line => console.log(line),
+    printErr: line => console.warn(line),
+    onMuted: muted => (muteButton.textContent = muted ? 'Sound on' : 'Sound off'),
+    // The pictures of an input script's `shot`: kept for whoever drives the page (the
+    // tests set window.morvaneShots), else offered as downloads.
+    onShot: (name, bytes) => {
+      if (window.morvaneShots) {
+        window.morvaneShots[name] = bytes;
+        return;
+      }
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([bytes], {type: 'image/png'}));
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    },
+    onRuntimeInitialized: () => say(''),
+    onGameEnd: (code, message) => {
+      window.morvaneExitCode = code;
+      say(message || (code === 0 ? 'The game has ended.' : 'The game ended with error ' + code + '.'), true);
+    },
+    onAbort: what => say('The game stopped: ' + what, true),
+  };
+
+  const program = document.createElement('script');
+  program.src = 'morvane.js';
+  program.onerror = () => say('The game could not be loaded.', true);
+  document.body.appendChild(program);
+})();
