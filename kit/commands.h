@@ -19,6 +19,9 @@ bool SplitArgs(const std::vector<std::string>& args, const std::vector<std::stri
                const std::vector<std::string>& valued, std::vector<std::string>& positional,
                std::vector<std::pair<std::string, std::string>>& options, std::string& error);
 
+// The installer's 45 file names, in its order and case.
+const std::vector<std::string>& DistributionNames();
+
 int BuildCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int UnpackCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int CheckCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
