@@ -1,0 +1,239 @@
+// morvane-kit build and unpack: the byte round trip on the fixture game and on disks with
+// odd bytes, one source error of each kind, text conversion both ways, the distribution.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include "engine/world/formats.h"
+#include "engine/world/scramble.h"
+#include "kit/build.h"
+#include "kit/commands.h"
+#include "kit/files.h"
+#include "kit/text.h"
+#include "kit/unpack.h"
+#include "platform/png.h"
+#include "tests/support/fixture_game.h"
+#include "tests/support/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+kit::FileSet FixtureDisk() {
+  TempDir dir;
+  testing_support::WriteFixtureGame(dir.path());
+  return kit::ReadFolder(dir.path());
+}
+
+void WriteSource(const std::string& dir, const kit::UnpackResult& source) {
+  for (const auto& f : source.files) {
+    fs::create_directories(fs::path(dir + "/" + f.name).parent_path());
+    std::ofstream(dir + "/" + f.name, std::ios::binary) << f.bytes;
+  }
+}
+
+// Unpacks a disk, builds the source back and compares every file byte for byte.
+void ExpectRoundTrip(const kit::FileSet& disk, const std::string& name) {
+  const kit::UnpackResult source = kit::UnpackDisk(disk);
+  TempDir dir;
+  WriteSource(dir.path(), source);
+  const kit::BuiltGame built = kit::BuildGame(dir.path());
+  for (const auto& [file, bytes] : disk.Files()) {
+    const std::string* back = built.files.Find(file);
+    ASSERT_NE(back, nullptr) << name << ": " << file;
+    EXPECT_TRUE(*back == *bytes) << name << ": " << file << " differs";
+  }
+  for (const auto& [file, bytes] : built.files.Files()) EXPECT_TRUE(disk.Has(file)) << name << ": extra " << file;
+}
+
+std::string& Bytes(kit::FileSet& disk, const std::string& name) { return const_cast<std::string&>(*disk.Find(name)); }
+
+TEST(KitRoundTrip, TheFixtureGameBuildsBackByteForByteAndReadably) {
+  const kit::FileSet disk = FixtureDisk();
+  ExpectRoundTrip(disk, "fixture");
+  const kit::UnpackResult source = kit::UnpackDisk(disk);
+  for (const auto& line : source.report) EXPECT_TRUE(line.ends_with(": readable")) << line;
+}
+
+TEST(KitRoundTrip, OddBytesAreKeptAndReported) {
+  struct Case {
+    const char* name;
+    std::function<void(kit::FileSet&)> change;
+    const char* file;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"padding after an icon", [](kit::FileSet& d) { Bytes(d, "item.set")[4 * 993 + 992] = char(0xAB); }, "item.set", "padding kept in 1 record"},
+      {"control code and code 255 in a message",
+       [](kit::FileSet& d) {
+         auto lines = kit::SplitDataLines(*d.Find("chats.ctx"));
+         lines.lines[29] = world::ScrambleLine(std::string("a\x07 b\xFF\\ c  "));
+         Bytes(d, "chats.ctx") = kit::JoinDataLines(lines);
+       },
+       "chats.ctx", "escapes in the text"},
+      {"no final line end", [](kit::FileSet& d) { Bytes(d, "outro.ctx").resize(Bytes(d, "outro.ctx").size() - 2); }, "outro.ctx", "no final line end"},
+      {"extra records after the rules", [](kit::FileSet& d) { Bytes(d, "fate_001.gdt") += std::string("\x01\x02\x03", 3); }, "fate_001.gdt", "3 trailing bytes kept"},
+      {"a picture header that does not fit", [](kit::FileSet& d) { Bytes(d, "cross.set")[486 * 2 + 2] = char(0xFF); }, "cross.set", "kept whole under raw/"},
+      {"a short take table", [](kit::FileSet& d) { Bytes(d, "get.gdt").resize(20); }, "get.gdt", "kept whole under raw/"},
+      {"an exits byte outside the valid values", [](kit::FileSet& d) { Bytes(d, "map.gdt")[11 * 5] = char(200); }, "map.gdt", "readable"},
+      {"a rule record the fields cannot say", [](kit::FileSet& d) { Bytes(d, "fate_001.gdt")[4] = 9; }, "fate_001.gdt", "records kept as bytes"},
+      {"a missing file", [](kit::FileSet& d) { d.Remove("guys.img"); }, "guys.img", "missing from the disk"},
+  };
+  for (const auto& c : cases) {
+    kit::FileSet disk = FixtureDisk();
+    c.change(disk);
+    ExpectRoundTrip(disk, c.name);
+    const auto report = kit::UnpackDisk(disk).report;
+    bool found = false;
+    for (const auto& line : report) found = found || (line.starts_with(std::string(c.file) + ":") && line.find(c.report) != std::string::npos);
+    EXPECT_TRUE(found) << c.name << ": no line for " << c.file << " saying " << c.report;
+  }
+}
+
+// ---- source errors ----
+
+class KitSourceErrors : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteSource(dir.path(), kit::UnpackDisk(FixtureDisk())); }
+  std::string Read(const std::string& name) { return dir.Read(name); }
+  void Replace(const std::string& name, const std::string& from, const std::string& to) {
+    std::string text = Read(name);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    dir.Write(name, text);
+  }
+  TempDir dir;
+};
+
+TEST_F(KitSourceErrors, EachKindNamesTheAuthorsFileLineAndCause) {
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* from;
+    const char* to;
+    int line;  // 0: any
+    const char* message;
+  };
+  const Case cases[] = {
+      {"unknown key", "items.toml", "take = true", "takee = true", 6, "unknown key 'takee' (did you mean 'take'?)"},
+      {"a key close to an item's", "places.toml", "items = [\"klic\"]", "items = [\"klik\"]", 0, "no item has the key 'klik' (did you mean 'klic'?)"},
+      {"one past the items", "items.toml", "number = 1\n", "number = 151\n", 4, "151 is outside 1..150 (one past the last)"},
+      {"TOML syntax", "verbs.toml", "number = 1", "number = = 1", 0, ""},
+      {"a message line", "messages.txt", "30: ", "thirty ", 0, "expected a message line"},
+      {"a character the code page lacks", "messages.txt", "30: ", "30: \xE2\x82\xAC", 0, "is not in the Kamenický code page"},
+      {"a verb given twice", "verbs.toml", "number = 3", "number = 2", 0, "verb 2 is given twice"},
+      {"a missing picture", "screens.toml", "art/logo.png", "art/nologo.png", 0, "does not exist"},
+      {"a lost ending without its message", "rules.toml", "ending = 2", "ending = \"m30x\"", 0, "no message has the key"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    Replace(c.file, c.from, c.to);
+    try {
+      kit::BuildGame(dir.path());
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const kit::SourceError& e) {
+      EXPECT_EQ(e.where.file, dir.File(c.file)) << c.name;
+      if (c.line) EXPECT_EQ(e.where.line, c.line) << c.name << ": " << e.Line();
+      EXPECT_GT(e.where.line, 0) << c.name;
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.Line();
+    }
+  }
+}
+
+TEST_F(KitSourceErrors, APixelOfAnotherColourNamesThePixel) {
+  // An icon painted in a colour of no palette: a 2 x 1 PNG with one off-palette pixel.
+  ASSERT_TRUE(platform::WritePngRgb(dir.File("art/items/icon001.png"), 2, 1, {0, 0, 0, 1, 2, 3}));
+  try {
+    kit::BuildGame(dir.path());
+    ADD_FAILURE() << "no error";
+  } catch (const kit::SourceError& e) {
+    EXPECT_EQ(e.Line(), dir.File("art/items/icon001.png") +
+                            ":1:2: error: pixel (1, 0) has the colour #010203, which is not one of the play screen's colours "
+                            "(see the kit's README, or build with --nearest)");
+  }
+  kit::BuildOptions nearest;
+  nearest.nearest = true;
+  EXPECT_NO_THROW(kit::BuildGame(dir.path(), nearest));
+}
+
+TEST_F(KitSourceErrors, TheProgramWritesNothingOnAnError) {
+  TempDir out;
+  const std::string target = out.File("disk");
+  auto ok = testing_support::RunBuiltProgram("morvane-kit", {"build", dir.path(), target}, out.path());
+  ASSERT_EQ(ok.exitCode, 0) << ok.err;
+  const std::string before = out.Read("disk/chats.ctx");
+  Replace("messages.txt", "30: ", "30 ");
+  auto bad = testing_support::RunBuiltProgram("morvane-kit", {"build", dir.path(), target}, out.path());
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_TRUE(bad.err.starts_with(dir.File("messages.txt") + ":")) << bad.err;
+  EXPECT_NE(bad.err.find(": error: "), std::string::npos);
+  EXPECT_EQ(out.Read("disk/chats.ctx"), before);
+  size_t entries = 0;
+  for (const auto& e : fs::directory_iterator(out.path())) entries += e.path().filename() != "out" && e.path().filename() != "err";
+  EXPECT_EQ(entries, 1u);  // no temporary folder left beside it
+}
+
+// ---- text ----
+
+TEST(KitText, EveryCzechLetterBothWaysAndAMissingCharacterNamesItsPlace) {
+  TempDir dir;
+  const std::string letters = "áčďéěíňóřšťúůýž ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ\nPříliš žluťoučký kůň\n";
+  dir.Write("in.txt", letters);
+  auto run = testing_support::RunBuiltProgram("morvane-kit", {"text", "in.txt", "out.ptx"}, dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string kam = dir.Read("out.ptx");
+  EXPECT_EQ(kam.substr(0, 15), "\xA0\x87\x83\x82\x88\xA1\xA4\xA2\xA9\xA8\x9F\xA3\x96\x98\x91");
+  EXPECT_EQ(kam.substr(16, 15), "\x8F\x80\x85\x90\x89\x8B\xA5\x95\x9E\x9B\x86\x97\xA6\x9D\x92");
+  EXPECT_EQ(kam.substr(31, 2), "\r\n");
+  run = testing_support::RunBuiltProgram("morvane-kit", {"text", "--to-utf8", "out.ptx", "back.txt"}, dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(dir.Read("back.txt"), letters);
+
+  dir.Write("bad.txt", "Dobrý den\nCena: 5 €\n");
+  run = testing_support::RunBuiltProgram("morvane-kit", {"text", "bad.txt", "bad.ptx"}, dir.path());
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(run.err.starts_with("bad.txt:2:9: error: the character '€ U+20AC' is not in the Kamenický code page")) << run.err;
+  EXPECT_FALSE(fs::exists(dir.File("bad.ptx")));
+}
+
+// ---- dist ----
+
+TEST(KitDist, ExactlyTheInstallersFilesWithTheirBits) {
+  TempDir dir;
+  const std::string disk = dir.File("disk");
+  fs::create_directories(disk);
+  testing_support::WriteFixtureGame(disk);
+  auto run = testing_support::RunBuiltProgram("morvane-kit", {"dist", "disk", "dist"}, dir.path());
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("MORVANE.FAQ"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(dir.File("dist")));
+
+  for (const char* name : {"morvane.faq", "README.TXT", "Intro.ptx"}) std::ofstream(disk + "/" + name) << "text\r\n";
+  for (int n = 4; n <= 19; ++n) fs::copy_file(disk + "/hood_000.lim", disk + "/" + world::LocationPictureFile(uint8_t(n)));
+  run = testing_support::RunBuiltProgram("morvane-kit", {"dist", "disk", "dist"}, dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.File("dist"))) names.insert(e.path().filename().string());
+  std::set<std::string> expected(kit::DistributionNames().begin(), kit::DistributionNames().end());
+  expected.insert("install");
+  EXPECT_EQ(kit::DistributionNames().size(), 45u);
+  EXPECT_EQ(names, expected);
+  for (const auto& name : names) {
+    struct stat st;
+    ASSERT_EQ(stat(dir.File("dist/" + name).c_str(), &st), 0);
+    const bool program = name == "KORVEX.EXE" || name == "TELLAR2.EXE" || name == "!TORVINA.BAT" || name == "install";
+    EXPECT_EQ((st.st_mode & S_IXUSR) != 0, program) << name;
+  }
+  EXPECT_EQ(dir.Read("dist/MAP.GDT"), dir.Read("disk/map.gdt"));
+  const std::string batch = dir.Read("dist/!TORVINA.BAT");
+  EXPECT_LT(batch.find("./TELLAR2.EXE INTRO.PTX"), batch.find("./KORVEX.EXE"));
+}
+
+}  // namespace
