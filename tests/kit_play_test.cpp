@@ -1,0 +1,156 @@
+// morvane-kit check and solve: each kind of problem found on a disk that has it; the
+// fixture game's way to win, a dead end added on purpose, and the input script that plays
+// the win in korvex headless to the program's end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "engine/world/formats.h"
+#include "engine/world/scramble.h"
+#include "kit/check.h"
+#include "kit/text.h"
+#include "tests/support/fixture_game.h"
+#include "tests/support/headless.h"
+
+namespace {
+
+namespace fx = testing_support::fixture;
+using testing_support::TempDir;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void WriteAll(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+void SetScrambledLine(const std::string& path, size_t line, const std::string& text) {
+  auto d = kit::SplitDataLines(ReadAll(path));
+  d.lines.at(line - 1) = world::ScrambleLine(text);
+  WriteAll(path, kit::JoinDataLines(d));
+}
+
+TEST(KitCheck, EachKindOfProblemIsFoundAndCanBeSwitchedOff) {
+  struct Case {
+    const char* id;
+    testing_support::FixtureOptions options;
+    std::function<void(const std::string& dir)> change;
+    const char* where;  // FILE:LINE the line starts with
+  };
+  auto rule = [](world::ItemId item, int verb, world::FateRecord r) {
+    testing_support::FixtureOptions o;
+    o.rules.push_back({item, verb, r});
+    return o;
+  };
+  world::FateRecord badMessage;
+  badMessage.MessageNumber = 999;
+  world::FateRecord ghost;
+  ghost.MessageNumber = fx::kMsgKey;
+  ghost.AddId1 = 60;  // "věc č. 60" exists; it is what a rule needs below
+  world::FateRecord needsGhost;
+  needsGhost.RemoveId1 = 61;
+  needsGhost.RemoveAt1 = 1;
+  testing_support::FixtureOptions offMap;
+  offMap.exits.push_back({{5, 1}, world::kExitNorth});
+  testing_support::FixtureOptions deadEnd;
+  deadEnd.exits.push_back({fx::kSmithy, world::kExitWest | world::kExitEast});
+  testing_support::FixtureOptions trap;
+  trap.exits.push_back({fx::kPath, world::kExitWest});
+  trap.exits.push_back({fx::kCellar, 0});
+  const Case cases[] = {
+      {"missing-file", {}, [](const std::string& d) { std::filesystem::remove(d + "/guys.img"); }, "guys.img:1: error:"},
+      {"picture-header", {}, [](const std::string& d) {
+         std::string b = ReadAll(d + "/logo.img");
+         b[2] = char(0xF0);
+         WriteAll(d + "/logo.img", b);
+       }, "logo.img:1: error:"},
+      {"text-length", {}, [](const std::string& d) {
+         WriteAll(d + "/verbs.ptx", "Prozkoumej velmi pozorne\r\nVezmi\r\nPoloz\r\nZmackni\r\nCti\r\nOtevri\r\nPouzij\r\nKouzli\r\nPouzij s\r\n");
+       }, "verbs.ptx:1: warning:"},
+      {"text-charset", {}, [](const std::string& d) { SetScrambledLine(d + "/items.ctx", 2, "k\x01men"); }, "items.ctx:2: warning:"},
+      {"rule-refs", rule(fx::kStone, fx::kUseVerb, badMessage), nullptr, "fate_001.gdt:"},
+      {"exit-off-map", offMap, nullptr, "map.gdt:41: error:"},
+      {"exit-dead-end", deadEnd, nullptr, "map.gdt:58: warning:"},
+      {"place-trap", trap, nullptr, "map.gdt:"},
+      {"place-unreachable", {}, nullptr, "map.gdt:1: warning:"},
+      {"item-nowhere", rule(fx::kStone, fx::kUseVerb, needsGhost), nullptr, "fate_001.gdt:"},
+      {"message-unused", {}, [](const std::string& d) { SetScrambledLine(d + "/chats.ctx", 40, "Nikdo mě neukáže."); }, "chats.ctx:40: warning:"},
+      {"place-name-fit", {}, [](const std::string& d) { SetScrambledLine(d + "/places.ctx", 48, "Náves plná lidí, koní a vozů z daleka"); }, "places.ctx:48: warning:"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    testing_support::WriteFixtureGame(dir.path(), c.options);
+    if (c.change) c.change(dir.path());
+    kit::LoadedGame game = kit::LoadGame(dir.path());
+    const kit::CheckResult r = kit::CheckGame(game);
+    const std::string tag = std::string(" [") + c.id + "]";
+    bool found = false;
+    for (const auto& line : r.lines) found = found || (line.ends_with(tag) && line.starts_with(c.where));
+    EXPECT_TRUE(found) << c.id << " not reported at " << c.where;
+    const kit::CheckResult without = kit::CheckGame(game, {c.id});
+    for (const auto& line : without.lines) EXPECT_FALSE(line.ends_with(tag)) << line;
+  }
+}
+
+TEST(KitCheck, TheProgramExitsWithOneOnAnErrorAndSummarises) {
+  TempDir dir;
+  testing_support::WriteFixtureGame(dir.path());
+  auto run = testing_support::RunBuiltProgram("morvane-kit", {"check", ".", "--no", "place-unreachable"}, dir.path());
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("places reachable 7"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("rules 10 (9 single, 1 pair)"), std::string::npos) << run.out;
+  std::filesystem::remove(dir.File("cross.set"));
+  run = testing_support::RunBuiltProgram("morvane-kit", {"check", "."}, dir.path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("cross.set:1: error:"), std::string::npos) << run.out;
+  run = testing_support::RunBuiltProgram("morvane-kit", {"check", ".", "--no", "place-unreachabel"}, dir.path());
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("did you mean 'place-unreachable'"), std::string::npos) << run.err;
+}
+
+TEST(KitSolve, TheFixtureGameIsWonAndItsScriptPlaysToTheEnd) {
+  TempDir dir;
+  testing_support::WriteFixtureGame(dir.path());
+  auto run = testing_support::RunBuiltProgram("morvane-kit", {"solve", ".", "--script", "win.txt"}, dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  // The spell is cast before it is learnt: the engine refuses the spell's effects but
+  // keeps the rule's ending, so four steps win.
+  EXPECT_NE(run.out.find("the story can be won in 4 steps:\n"
+                         "    1. walk west to Studna (4, 8)\n"
+                         "    2. Použij vědro\n"
+                         "    3. walk south to Sklep pod studnou (4, 9)\n"
+                         "    4. Kouzli prsten\n"
+                         "no dead ends\n"),
+            std::string::npos)
+      << run.out;
+  const std::string script = dir.Read("win.txt");
+  EXPECT_NE(script.find("--seed 1"), std::string::npos);
+  auto play = testing_support::RunBuiltProgram("korvex", {"--headless", "--seed", "1", "--input", "win.txt"}, dir.path());
+  EXPECT_EQ(play.exitCode, 0) << play.err;
+  EXPECT_TRUE(play.out.ends_with("To je vše, přátelé!\n")) << play.out;
+}
+
+TEST(KitSolve, ADeadEndIsReportedWithTheWayIntoIt) {
+  // Examining the bucket breaks it: the ring can then never appear.
+  testing_support::FixtureOptions options;
+  world::FateRecord breaks;
+  breaks.MessageNumber = fx::kMsgStone;
+  breaks.PickedAction = 255;
+  options.rules.push_back({fx::kBucket, fx::kExamineVerb, breaks});
+  TempDir dir;
+  testing_support::WriteFixtureGame(dir.path(), options);
+  auto run = testing_support::RunBuiltProgram("morvane-kit", {"solve", "."}, dir.path());
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_NE(run.out.find("dead end 1: gone for good: vědro, after:\n"
+                         "      1. walk west to Studna (4, 8)\n"
+                         "      2. Prozkoumej vědro\n"),
+            std::string::npos)
+      << run.out;
+  // A state budget that is too small says so.
+  run = testing_support::RunBuiltProgram("morvane-kit", {"solve", ".", "--budget", "10"}, dir.path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("budget of 10 states"), std::string::npos) << run.out;
+}
+
+}  // namespace
