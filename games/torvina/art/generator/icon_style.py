@@ -37,8 +37,9 @@ MATERIALS = {
 }
 
 
-def material(name):
-    return MATERIALS[name]
+def material(mat):
+    """A material by name, or a (fill, outline, light, shade) tuple as it is."""
+    return MATERIALS[mat] if isinstance(mat, str) else mat
 
 
 def frame(c, x0, y0, x1, y1, colour):
@@ -87,14 +88,14 @@ def shape(c, name, box=None, **kw):
 def two_tone(c, m, region, mat_in, mat_out):
     """A mask painted in two materials: mat_in where region holds, mat_out elsewhere.
     The outline rings the whole shape."""
-    fill, outline, _, _ = MATERIALS[mat_out]
+    fill, outline, _, _ = material(mat_out)
     c.sprite(m, fill, outline)
     paint_part(c, m & ~region, mat_out)
     paint_part(c, m & region, mat_in)
 
 
 def paint_part(c, m, mat):
-    fill, _, light, shade = MATERIALS[mat]
+    fill, _, light, shade = material(mat)
     c.put(m, fill)
     from canvas import edge
     if light is not None:
