@@ -184,16 +184,26 @@ std::vector<Step> Steps(const WorldState& w, const world::GameData& tables, cons
 }
 
 // A rule that can be used again and again may make copies of items without end; the
-// search follows at most kMaxCopies of any item, which no way to win needs.
+// search follows at most kMaxCopies of any item, which no way to win needs, or as many as
+// the start already holds (the lock's ten switches, say).
 constexpr int kMaxCopies = 2;
 
-bool TooManyCopies(const WorldState& w) {
-  std::array<uint8_t, 256> count{};
+using ItemCounts = std::array<uint16_t, 256>;
+
+ItemCounts CountItems(const WorldState& w) {
+  ItemCounts count{};
   for (const auto& cell : w.Map)
     for (ItemId i : cell.slots)
-      if (i && ++count[i] > kMaxCopies) return true;
+      if (i) ++count[i];
   for (ItemId i : w.Inventory)
-    if (i && ++count[i] > kMaxCopies) return true;
+    if (i) ++count[i];
+  return count;
+}
+
+bool TooManyCopies(const WorldState& w, const ItemCounts& allowed) {
+  const ItemCounts count = CountItems(w);
+  for (size_t i = 1; i < count.size(); ++i)
+    if (count[i] > allowed[i]) return true;
   return false;
 }
 
@@ -238,6 +248,8 @@ bool Solver::Search(const std::array<uint8_t, 10>& codeFlags, size_t budget, Sol
   int winner = -1;
   Step winningStep;
   report.complete = true;
+  ItemCounts allowed = CountItems(s.start);
+  for (auto& n : allowed) n = std::max<uint16_t>(n, kMaxCopies);
   for (size_t i = 0; i < s.nodes.size(); ++i) {
     WorldState w;
     uint8_t lastFree = 0;
@@ -255,7 +267,7 @@ bool Solver::Search(const std::array<uint8_t, 10>& codeFlags, size_t budget, Sol
         continue;
       }
       if (o != Outcome::PlayOn) continue;
-      if (TooManyCopies(after)) {
+      if (TooManyCopies(after, allowed)) {
         ++report.copiesCut;
         continue;
       }
