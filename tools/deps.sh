@@ -26,3 +26,26 @@ morvane_install_deps() {
 }
 
 morvane_jobs() { nproc 2>/dev/null || echo 2; }
+
+# The browser build (./web) and its tests: the emscripten compiler with binaryen, node, a
+# Chromium for the page tests and stb's headers for PNG. Neither ./play nor the native
+# build needs them, so they stay out of MORVANE_PACKAGES. npm comes with some builds of
+# nodejs; Debian's own nodejs needs the npm package beside it.
+MORVANE_WEB_PACKAGES=(emscripten binaryen nodejs chromium libstb-dev console-setup-linux)
+
+morvane_install_web_deps() {
+  local missing=() sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  for p in "${MORVANE_WEB_PACKAGES[@]}"; do morvane_have "$p" || missing+=("$p"); done
+  export DEBIAN_FRONTEND=noninteractive
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -q
+    "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+  if ! command -v npm >/dev/null 2>&1; then
+    echo "Installing: npm"
+    [ ${#missing[@]} -gt 0 ] || "${sudo[@]}" apt-get update -q
+    "${sudo[@]}" apt-get install -y -q --no-install-recommends npm
+  fi
+}

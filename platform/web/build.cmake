@@ -52,4 +52,4 @@ add_subdirectory(presenter)
 # Their native programs link the SDL window; here the page program (web/) stands for both.
 set_target_properties(korvex tellar2 PROPERTIES EXCLUDE_FROM_ALL TRUE)
 
-add_subdirectory(web)
+add_subdirectory(platform/web/page)

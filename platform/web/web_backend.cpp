@@ -34,6 +34,25 @@ EM_JS(void, morvane_speaker_tone, (double hz, double atMs, double level), {
   if (Module['morvaneSpeaker']) Module['morvaneSpeaker'].tone(hz, atMs, level);
 });
 
+// Where the canvas is on the page and how large it shows, in CSS pixels: left, top,
+// width, height.
+EM_JS(void, morvane_canvas_box, (double* box), {
+  const canvas = Module['canvas'];
+  const r = canvas ? canvas.getBoundingClientRect() : {left : 0, top : 0, width : 640, height : 480};
+  HEAPF64.set([ r.left, r.top, r.width, r.height ], box >> 3);
+});
+
+// A pause that gives the browser its turn. A timer set from a timer's own callback waits at
+// least 4 ms once such timers nest, so the timer is set from a message instead: pauses
+// last a millisecond, as the window's do, and a fade keeps its pace.
+EM_ASYNC_JS(void, morvane_sleep, (double ms), {
+  const tick = Module['morvaneTick'] || (Module['morvaneTick'] = new MessageChannel());
+  await new Promise(wake => {
+    tick.port1.onmessage = () => setTimeout(wake, ms);
+    tick.port2.postMessage(0);
+  });
+});
+
 // The sound went off or on (the page's mute button shows it).
 EM_JS(void, morvane_page_muted, (int muted), {
   if (Module['onMuted']) Module['onMuted'](!!muted);
@@ -68,7 +87,7 @@ class WebBackend final : public Backend {
 
   bool VirtualClock() const override { return false; }
   uint64_t NowUs() override { return uint64_t((emscripten_get_now() - startMs_) * 1000.0); }
-  void Idle(uint64_t us) override { emscripten_sleep(unsigned((us + 999) / 1000)); }
+  void Idle(uint64_t us) override { morvane_sleep(double(us) / 1000.0); }
   void Pump(Machine& host) override;
   void Present(Machine& host) override;
   void Tone(uint32_t hz, uint64_t atUs) override;
@@ -123,10 +142,10 @@ EM_BOOL WebBackend::OnKey(int, const EmscriptenKeyboardEvent* event, void* self)
 }
 
 void WebBackend::PictureAt(const EmscriptenMouseEvent& event, int& x, int& y) const {
-  double width = kScreenWidth, height = kScreenHeight;
-  emscripten_get_element_css_size(kCanvas, &width, &height);
-  x = int(std::floor(double(event.canvasX) * kScreenWidth / std::max(width, 1.0)));
-  y = int(std::floor(double(event.canvasY) * kScreenHeight / std::max(height, 1.0)));
+  double box[4];
+  morvane_canvas_box(box);
+  x = int(std::floor((double(event.clientX) - box[0]) * kScreenWidth / std::max(box[2], 1.0)));
+  y = int(std::floor((double(event.clientY) - box[1]) * kScreenHeight / std::max(box[3], 1.0)));
 }
 
 EM_BOOL WebBackend::OnMouse(int type, const EmscriptenMouseEvent* event, void* self) {
@@ -163,7 +182,7 @@ void WebBackend::Handle(Machine& host, const PageEvent& event) {
       break;
     case PageEvent::kButton:
       host.SetMousePosition(event.x, event.y);
-      host.SetMouseButton(event.button, event.down);
+      host.MouseButtonChanged(event.button, event.down);  // a press counts however short
       break;
     case PageEvent::kReleaseAll:
       host.SetMouseButton(kLeftButton, false);

@@ -1,0 +1,168 @@
+// The site in headless Chromium, played with the page's own keyboard and mouse: the title
+// shows, keys reach the play screen, clicks run a command, a saved story survives a
+// reload, and at each of those moments the canvas shows exactly what the native headless
+// korvex shot at the same point of the same game (the page's pointer aside). An input
+// script given in the address plays too, and its shots come out of the page.
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+const path = require('path');
+const {test, before, after} = require('node:test');
+const puppeteer = require('puppeteer-core');
+const {serve} = require('../../platform/web/page/serve');
+const {readPng} = require('./png');
+const {config, temporaryDir, copyOfGame, runNativeKorvex, picture, differences} = require('./support');
+
+const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+const kPointer = {w: 11, h: 19};
+
+// The moments compared, each as a script for the native run and as the page's input.
+const kToMenu = 'key esc\nwait 300\n';
+const kFirstRun = [
+  {shot: 'title', script: 'wait 3100\n'},
+  {shot: 'play', script: 'key space\nwait 1500\n', act: async p => p.key('Space')},
+  {shot: 'command', script: 'click 143 123\nwait 300\nclick 93 173\nwait 300\n',
+   act: async p => { await p.click(143, 123); await sleep(400); await p.click(93, 173); }},
+  {shot: 'saved', script: 'click 346 51\nwait 300\n' + kToMenu + 'key right right space\nwait 300\nkey space\ntype Web\nkey enter\nwait 300\n',
+   act: async p => {
+     await p.click(346, 51);
+     await sleep(400);
+     await p.keys(['Escape', 'ArrowRight', 'ArrowRight', 'Space']);
+     await sleep(400);
+     await p.key('Space');
+     await p.type('Web');
+     await p.key('Enter');
+   }},
+];
+const kSecondRun = [
+  kFirstRun[0], kFirstRun[1],
+  {shot: 'loaded', script: kToMenu + 'key right space\nwait 300\nkey space\nwait 300\n' + kToMenu + 'key space\nwait 300\n',
+   act: async p => {
+     await p.keys(['Escape', 'ArrowRight', 'Space']);
+     await sleep(400);
+     await p.key('Space');
+     await sleep(400);
+     await p.keys(['Escape', 'Space']);
+   }},
+];
+
+const scriptOf = steps => steps.map(step => step.script + `shot ${step.shot}.png\n`).join('');
+
+let browser, site, shots;
+
+before(async () => {
+  // What native korvex shows at each moment: two runs in one folder, the second after the
+  // first saved its story.
+  const game = copyOfGame('reference');
+  for (const [steps, name] of [[kFirstRun, 'first.txt'], [kSecondRun, 'second.txt']]) {
+    const result = runNativeKorvex(game, scriptOf(steps), name);
+    assert.notStrictEqual(result.status, null, result.stderr);
+  }
+  shots = {};
+  for (const step of [...kFirstRun, ...kSecondRun]) shots[step.shot] = picture(path.join(game, step.shot + '.png'));
+  // A page's clock is real: every poll lasts a little longer than the millisecond the test
+  // host counts, so a script for the page leaves the title's fades some time.
+  site = await serve(config.site, 0, {'/tests/shots.txt': 'wait 3500\nkey space\nwait 2000\nshot play.png\n'});
+  browser = await puppeteer.launch({
+    executablePath: config.chromium,
+    headless: true,
+    userDataDir: temporaryDir('profile'),
+    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--window-size=900,720'],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (site) site.server.close();
+});
+
+// A page of the site with the picture at scale 1 and the means to play it.
+async function openPage(query = '') {
+  const page = await browser.newPage();
+  await page.setViewport({width: 900, height: 720, deviceScaleFactor: 1});
+  await page.evaluateOnNewDocument(() => (window.morvaneShots = {}));
+  page.on('pageerror', error => console.error('page error:', error.message));
+  const player = {
+    page,
+    pointer: {x: 320, y: 240},  // the program's pointer starts in the middle
+    async load() {
+      await page.goto(site.url + 'index.html?seed=' + config.seed + query);
+      const box = await (await page.$('#screen')).boundingBox();
+      assert.deepStrictEqual([box.width, box.height], [640, 480], 'the picture at scale 1');
+      this.origin = box;
+    },
+    async reload() {
+      await page.reload();
+      this.pointer = {x: 320, y: 240};
+    },
+    async click(x, y) {
+      await page.mouse.click(this.origin.x + x + 0.5, this.origin.y + y + 0.5);
+      this.pointer = {x, y};
+    },
+    async key(name) {
+      await page.keyboard.press(name);
+      await sleep(150);
+    },
+    async keys(names) {
+      for (const name of names) await this.key(name);
+    },
+    async type(text) {
+      for (const c of text) await this.key(c);
+    },
+    async canvas() {
+      return readPng(Buffer.from(await (await page.$('#screen')).screenshot({type: 'png'})));
+    },
+    // Waits until the canvas shows the native shot, but for the pointer's rectangle.
+    async shows(name, timeoutMs = 15000) {
+      const allowed = {...this.pointer, ...kPointer};
+      let last = {outside: -1};
+      for (const end = Date.now() + timeoutMs; Date.now() < end; await sleep(100)) {
+        last = differences(await this.canvas(), shots[name], allowed);
+        if (last.outside === 0) return last;
+      }
+      const file = path.join(temporaryDir('failed', true), name + '.png');
+      fs.writeFileSync(file, await (await page.$('#screen')).screenshot({type: 'png'}));
+      assert.fail(`the canvas never showed the native "${name}" (${last.outside} pixels differ; it showed ${file})`);
+    },
+  };
+  return player;
+}
+
+async function playSteps(player, steps) {
+  for (const step of steps) {
+    if (step.act) await step.act(player);
+    await player.shows(step.shot);
+  }
+}
+
+test('the page plays the game as the native host does and keeps a saved story', async () => {
+  const player = await openPage();
+  await player.load();
+  assert.strictEqual(await player.page.$eval('#title', e => e.textContent), await player.page.title());
+  const syncsBefore = await player.page.evaluate(() => Module.morvaneSyncs);
+  await playSteps(player, kFirstRun);
+  // The pointer is drawn where the mouse is.
+  const played = differences(await player.canvas(), shots.saved, {...player.pointer, ...kPointer});
+  assert.ok(played.inside > 20, `the pointer shows (${played.inside} pixels)`);
+
+  await player.page.waitForFunction(n => Module.morvaneSyncs > n, {timeout: 10000}, syncsBefore);
+  const story = await player.page.evaluate(() => Array.from(FS.readFile(Module.morvaneGameDir + '/story.001')));
+  await player.reload();
+  await playSteps(player, kSecondRun);
+  const reloaded = await player.page.evaluate(() => Array.from(FS.readFile(Module.morvaneGameDir + '/story.001')));
+  assert.deepStrictEqual(reloaded, story);
+  assert.ok(differences(shots.loaded, shots.play).outside > 0, 'the story loaded is not the new game');
+  await player.page.close();
+});
+
+test('an input script in the address plays and hands over its shots', async () => {
+  const player = await openPage('&input=tests/shots.txt&mute=1');
+  await player.load();
+  await player.page.waitForFunction(() => window.morvaneShots['play.png'], {timeout: 20000});
+  const shot = await player.page.evaluate(() => Array.from(window.morvaneShots['play.png']));
+  // The board's corner cursor blinks with the clock, which the shot's moment does not fix.
+  const cursorCell = {x: 70, y: 100, w: 47, h: 47};
+  assert.strictEqual(differences(readPng(Buffer.from(shot)), shots.play, cursorCell).outside, 0);
+  assert.strictEqual(await player.page.$eval('#mute', e => e.textContent), 'Sound on');
+  await player.page.close();
+});
