@@ -1,0 +1,128 @@
+// Torvina played headless from the title to its endings with --seed 1: the winning
+// walkthrough and a death at each of the four deadly places, on the game's data disk (the
+// build's own, or one the kit builds here from games/torvina). Screens are compared only
+// where they hold text alone (the message box, the end box, the place name), so new art
+// does not change them; MORVANE_UPDATE_WALKTHROUGHS=1 writes those crops anew.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/png.h"
+#include "tests/support/headless.h"
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+namespace {
+
+const std::string kSource = MORVANE_SOURCE_DIR "/games/torvina";
+const std::string kScripts = MORVANE_SOURCE_DIR "/tests/walkthroughs/torvina";
+
+// Rectangles of the play screen, both corners included, inside the boxes' outlines.
+struct Area {
+  int left, top, right, bottom;
+};
+constexpr Area kMessageBox{71, 351, 565, 459};
+constexpr Area kEndBox{11, 221, 629, 269};
+constexpr Area kPlaceName{71, 251, 215, 345};
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+Picture ReadPicture(const std::string& path) {
+  Picture p;
+  std::string error;
+  EXPECT_TRUE(platform::ReadPngRgb(path, p.width, p.height, p.rgb, error)) << path << ": " << error;
+  return p;
+}
+
+Picture Cut(const Picture& shot, Area a) {
+  Picture p;
+  p.width = a.right - a.left + 1;
+  p.height = a.bottom - a.top + 1;
+  for (int y = a.top; y <= a.bottom; ++y) {
+    const auto row = shot.rgb.begin() + (ptrdiff_t(y) * shot.width + a.left) * 3;
+    p.rgb.insert(p.rgb.end(), row, row + ptrdiff_t(p.width) * 3);
+  }
+  return p;
+}
+
+bool OneColour(const Picture& p) {
+  for (size_t i = 3; i < p.rgb.size(); ++i)
+    if (p.rgb[i] != p.rgb[i % 3]) return false;
+  return true;
+}
+
+// The game's disk, copied into the run's folder (korvex writes its stories there).
+void CopyDisk(const TempDir& run) {
+  std::string disk = MORVANE_BIN_DIR "/../games/torvina/disk";
+  if (!fs::exists(disk + "/map.gdt")) {
+    disk = run.File("built-disk");
+    const auto build = testing_support::RunBuiltProgram("morvane-kit", {"build", kSource, disk}, run.path());
+    ASSERT_EQ(build.exitCode, 0) << build.out << build.err;
+  }
+  for (const auto& file : fs::directory_iterator(disk)) fs::copy_file(file.path(), run.File(file.path().filename()));
+}
+
+struct Expect {
+  std::string shot;      // written by the script
+  Area area;
+  std::string expected;  // the crop in tests/walkthroughs/torvina/expected
+};
+
+struct Walkthrough {
+  std::string script;
+  std::string lastLine;  // korvex's last console line
+  std::vector<Expect> screens;
+};
+
+void Play(const Walkthrough& w) {
+  TempDir run;
+  CopyDisk(run);
+  const auto game = testing_support::RunBuiltProgram(
+      "korvex", {"--headless", "--seed", "1", "--input", kScripts + "/" + w.script}, run.path());
+  EXPECT_EQ(game.exitCode, 0) << game.err;
+  EXPECT_NE(game.out.find(w.lastLine), std::string::npos) << game.out;
+  const bool update = std::getenv("MORVANE_UPDATE_WALKTHROUGHS") != nullptr;
+  for (const auto& e : w.screens) {
+    const Picture got = Cut(ReadPicture(run.File(e.shot)), e.area);
+    EXPECT_FALSE(OneColour(got)) << e.shot << " shows no text there";
+    const std::string reference = kScripts + "/expected/" + e.expected;
+    if (update) {
+      fs::create_directories(kScripts + "/expected");
+      ASSERT_TRUE(platform::WritePngRgb(reference, got.width, got.height, got.rgb));
+      continue;
+    }
+    const Picture want = ReadPicture(reference);
+    EXPECT_EQ(got.width, want.width) << e.shot;
+    EXPECT_EQ(got.height, want.height) << e.shot;
+    EXPECT_TRUE(got.rgb == want.rgb) << e.shot << " differs from " << e.expected;
+  }
+}
+
+TEST(TorvinaWalkthrough, WinsFromTheTitleToTheEnding) {
+  Play({"win.txt",
+        "To je vše, přátelé!",
+        {
+            {"notice.png", kMessageBox, "notice.png"},          // the proclamation read
+            {"tomb.png", kMessageBox, "tomb.png"},              // the inscription of seed 1
+            {"tomb_loaded.png", kMessageBox, "tomb.png"},       // the same after a save and a load
+            {"plateau.png", kPlaceName, "plateau.png"},         // the special pair's flight
+            {"lock.png", kMessageBox, "lock.png"},              // the lock opens
+            {"won.png", kEndBox, "won.png"},                    // the won end box
+        }});
+}
+
+TEST(TorvinaWalkthrough, EachDeadlyPlaceKillsAfterItsWarning) {
+  for (const auto& [script, shot] : {std::pair{"lose_dragon.txt", "dragon.png"},
+                                     std::pair{"lose_quicksand.txt", "quicksand.png"},
+                                     std::pair{"lose_gas.txt", "gas.png"}, std::pair{"lose_pool.txt", "pool.png"}}) {
+    SCOPED_TRACE(script);
+    Play({script, "Sbohem, Torvina!", {{shot, kEndBox, shot}}});
+  }
+}
+
+}  // namespace
