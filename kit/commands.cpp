@@ -22,7 +22,9 @@ const char* const kUsage =
     "                                   a shortest way to win, and the dead ends\n"
     "  map DISK|SRC OUT.png             the world drawn for people\n"
     "  text IN OUT [--to-utf8]          UTF-8 to the Kamenický code page, or back\n"
-    "  dist DISK OUT                    the distribution disk\n";
+    "  dist DISK OUT                    the distribution disk\n"
+    "  web DISK OUT [--title TEXT] [--engine SITE]\n"
+    "                                   the game as a web page (the page program from ./web)\n";
 
 }  // namespace
 
@@ -48,6 +50,7 @@ int RunKit(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
     if (command == "map") return MapCommand(rest, out, err);
     if (command == "text") return TextCommand(rest, out, err);
     if (command == "dist") return DistCommand(rest, out, err);
+    if (command == "web") return WebCommand(rest, out, err);
   } catch (const SourceError& e) {
     std::fprintf(err, "%s\n", e.Line().c_str());
     return kExitUsage;

@@ -2,7 +2,8 @@
 // shows, keys reach the play screen, clicks run a command, a saved story survives a
 // reload, and at each of those moments the canvas shows exactly what the native headless
 // korvex shot at the same point of the same game (the page's pointer aside). An input
-// script given in the address plays too, and its shots come out of the page.
+// script given in the address plays too, and its shots come out of the page; and the kit's
+// web command makes a site that plays the same way.
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
@@ -11,7 +12,7 @@ const {test, before, after} = require('node:test');
 const puppeteer = require('puppeteer-core');
 const {serve} = require('../../platform/web/page/serve');
 const {readPng} = require('./png');
-const {config, temporaryDir, copyOfGame, runNativeKorvex, picture, differences} = require('./support');
+const {config, temporaryDir, copyOfGame, run, runNativeKorvex, picture, differences} = require('./support');
 
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 const kPointer = {w: 11, h: 19};
@@ -48,7 +49,7 @@ const kSecondRun = [
 
 const scriptOf = steps => steps.map(step => step.script + `shot ${step.shot}.png\n`).join('');
 
-let browser, site, shots;
+let browser, site, kitSite, shots;
 
 before(async () => {
   // What native korvex shows at each moment: two runs in one folder, the second after the
@@ -63,6 +64,11 @@ before(async () => {
   // A page's clock is real: every poll lasts a little longer than the millisecond the test
   // host counts, so a script for the page leaves the title's fades some time.
   site = await serve(config.site, 0, {'/tests/shots.txt': 'wait 3500\nkey space\nwait 2000\nshot play.png\n'});
+  kitSite = path.join(temporaryDir('kit'), 'site');
+  const kit = run(path.join(config.nativeBin, 'morvane-kit'), ['web', config.game, kitSite, '--title', 'Kit & game',
+                                                               '--engine', config.site], '.');
+  assert.strictEqual(kit.status, 0, kit.stderr);
+  kitSite = await serve(kitSite, 0);
   browser = await puppeteer.launch({
     executablePath: config.chromium,
     headless: true,
@@ -74,10 +80,11 @@ before(async () => {
 after(async () => {
   if (browser) await browser.close();
   if (site) site.server.close();
+  if (kitSite && kitSite.server) kitSite.server.close();
 });
 
 // A page of the site with the picture at scale 1 and the means to play it.
-async function openPage(query = '') {
+async function openPage(query = '', from = site) {
   const page = await browser.newPage();
   await page.setViewport({width: 900, height: 720, deviceScaleFactor: 1});
   await page.evaluateOnNewDocument(() => (window.morvaneShots = {}));
@@ -86,7 +93,7 @@ async function openPage(query = '') {
     page,
     pointer: {x: 320, y: 240},  // the program's pointer starts in the middle
     async load() {
-      await page.goto(site.url + 'index.html?seed=' + config.seed + query);
+      await page.goto(from.url + 'index.html?seed=' + config.seed + query);
       const box = await (await page.$('#screen')).boundingBox();
       assert.deepStrictEqual([box.width, box.height], [640, 480], 'the picture at scale 1');
       this.origin = box;
@@ -164,5 +171,13 @@ test('an input script in the address plays and hands over its shots', async () =
   const cursorCell = {x: 70, y: 100, w: 47, h: 47};
   assert.strictEqual(differences(readPng(Buffer.from(shot)), shots.play, cursorCell).outside, 0);
   assert.strictEqual(await player.page.$eval('#mute', e => e.textContent), 'Sound on');
+  await player.page.close();
+});
+
+test('the kit makes a site of the disk that plays the same', async () => {
+  const player = await openPage('', kitSite);
+  await player.load();
+  assert.strictEqual(await player.page.title(), 'Kit & game');
+  await playSteps(player, kFirstRun.slice(0, 2));
   await player.page.close();
 });
