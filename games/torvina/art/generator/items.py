@@ -13,6 +13,7 @@ import numpy as np
 
 import icon_style as S
 import palettes as P
+import figures as F
 import scenery as SC
 from canvas import Canvas, fill_holes, grow, _shift
 
@@ -715,8 +716,13 @@ def r_willow(c):
     water = c.rect_mask(1, 32, 39, 39)
     c.put(water, (30, 80, 200))
     c.put(water & (YS == 34) & (XS % 5 < 2), P.CYAN_L)
-    m = shape(c, "willow-tree", box=(M, M, IW, IW - 6))
-    S.two_tone(c, m, YS > 26, "wood", "leaf")
+    trunk = c.poly_mask([(17, 33), (19, 16), (22, 16), (24, 33)])
+    crown = c.ellipse_mask(5, 3, 35, 22)
+    paint(c, trunk, "wood")
+    S.paint(c, crown, (DARK_GREEN, P.BLACK, P.GREEN, None))
+    for x in range(5, 36, 2):
+        y1 = 28 - abs(x - 20) * 0.3 + (x % 3)
+        c.put(c.line_mask([(x, 12), (x + (1 if x > 20 else -1), y1)]), P.GREEN_L if x % 4 else P.GREEN)
 
 
 def r_stump(c):
@@ -934,8 +940,8 @@ def r_pickaxe(c):
 def r_chamois(c):
     rock_m = c.poly_mask([(2, 38), (8, 28), (30, 26), (38, 38)])
     paint(c, rock_m, "stone")
-    m = shape(c, "goat", box=(M + 2, M, IW - 4, IW - 12))
-    paint(c, m, ((150, 100, 60), P.BLACK, P.TAN, P.MAROON))
+    F.goat(c, 5, 2, 0.95, fill=P.DARK_GREY, shade=P.BROWN, horn=P.BLACK, outline=P.BLACK)
+    c.put(c.rect_mask(6, 10, 9, 11), P.WHITE)
 
 
 def r_cliff(c):
@@ -1014,8 +1020,7 @@ def r_boulders(c):
 
 
 def r_goat(c):
-    m = shape(c, "goat", box=(M, M + 2, IW, IW - 4))
-    paint(c, m, "bone")
+    F.goat(c, 4, 6, 1.0, fill=P.WHITE, shade=P.GREY, horn=P.DARK_GREY, outline=P.BLACK)
     grass = c.line_mask([(6, 26), (2, 30)]) | c.line_mask([(6, 26), (3, 24)])
     c.put(grass, P.GREEN_L)
 
@@ -1244,10 +1249,12 @@ def r_chest(c):
 
 
 def r_chest_open(c):
-    m = shape(c, "open-chest")
-    paint(c, m, "wood")
-    inside = fill_holes(m) & ~grow(m, diagonal=False) & (YS > 16)
+    body, lid, inside = F.open_chest_masks(c, 4, 5, 32, 31)
+    paint(c, body, "wood")
+    paint(c, lid, ("brass"))
     c.put(inside, P.BLACK)
+    c.put(body & ((XS == 8) | (XS == 32)), P.DARK_GREY)
+    c.put(c.rect_mask(18, 22, 22, 26), P.YELLOW)
 
 
 def r_ring(c):
@@ -1259,7 +1266,7 @@ def r_ring(c):
 
 
 def r_crown(c):
-    m = shape(c, "jewel-crown", box=(M, M + 4, IW, IW - 8))
+    m = shape(c, "crown", box=(M, M + 4, IW, IW - 8))
     paint(c, m, "gold")
     for x, y in ((12, 26), (20, 26), (28, 26)):
         g = c.ellipse_mask(x - 2, y - 2, x + 2, y + 2)

@@ -13,54 +13,61 @@ import pathlib
 import sys
 
 import check
+import credits
+import pictograms
 import sheets
 
 ART = pathlib.Path(__file__).resolve().parent.parent
 
 
+# Each group names its pictures and the function that paints each one.
+
 def _verbs():
     import ui_icons
-    return {f"verbs/{k}.png": f() for k, f in ui_icons.VERBS.items()}
+    return {f"verbs/{k}.png": f for k, f in ui_icons.VERBS.items()}
 
 
 def _menu():
     import ui_icons
-    return {f"menu/{k}.png": f() for k, f in ui_icons.MENU.items()}
+    return {f"menu/{k}.png": f for k, f in ui_icons.MENU.items()}
 
 
 def _cross():
     import cross
-    return {f"cross/{k}.png": c for k, c in cross.pieces().items()}
+    return {f"cross/{k}.png": (lambda k=k: cross.pieces()[k]) for k in check.CROSS}
 
 
 def _logo():
     import logo
-    return {"logo.png": logo.paint()}
+    return {"logo.png": logo.paint}
 
 
 def _places():
     import places
-    return {f"places/{k}.png": f() for k, f in places.PLACES.items()}
+    return {f"places/{k}.png": f for k, f in places.PLACES.items()}
 
 
 def _items():
     import items
-    return {f"items/{k}.png": c for k, c in items.paint_all().items()}
+    keys = items.item_keys()
+    if "plain" not in keys:
+        keys.append("plain")
+    return {f"items/{k}.png": (lambda k=k: items.paint_one(k)) for k in keys}
 
 
 def _sign():
     import screens
-    return {"sign.png": screens.sign()}
+    return {"sign.png": screens.sign}
 
 
 def _title():
     import screens
-    return {"title.png": screens.title()}
+    return {"title.png": screens.title}
 
 
 def _guys():
     import screens
-    return {"guys.png": screens.guys()}
+    return {"guys.png": screens.guys}
 
 
 GROUPS = {"verbs": _verbs, "menu": _menu, "cross": _cross, "logo": _logo,
@@ -84,12 +91,16 @@ def main():
     for g in groups:
         painted = GROUPS[g]()
         images = []
-        for rel, canvas in painted.items():
-            images.append(canvas.save(ART / rel))
+        for rel, paint in painted.items():
+            pictograms.begin(rel)
+            images.append(paint().save(ART / rel))
         cols, scale, in_cell = SHEET[g]
         sheets.sheet(images, args.sheets / f"{g}.png", cols=cols, scale=scale,
                      in_cell=in_cell)
         print(f"{g}: {len(painted)} pictures")
+    if not args.groups:
+        credits.write(ART / "CREDITS.md", pictograms.USED_BY)
+        print("credits: CREDITS.md written")
     count, failures = check.check(ART)
     for f in failures:
         print(f)

@@ -35,10 +35,11 @@ PLAY = _table([
 ])
 
 # The studio's sign: black through dark red to a warm orange-gold.
-WARM = _table([(63 - 4 * (15 - j), 42 - 4 * (15 - j), 21 - 4 * (15 - j)) for j in range(16)])
+# Colour 0 is the background, which the fades never change: it stays black.
+WARM = _table([(0, 0, 0)] + [(63 - 4 * (15 - j), 42 - 4 * (15 - j), 21 - 4 * (15 - j)) for j in range(1, 16)])
 
 # The title picture: black to bright azure.
-BLUE = _table([(0, (63 - 4 * (15 - j)) // 2, 63 - 4 * (15 - j)) for j in range(16)])
+BLUE = _table([(0, 0, 0)] + [(0, (63 - 4 * (15 - j)) // 2, 63 - 4 * (15 - j)) for j in range(1, 16)])
 
 # The closing picture, seen under the text that fades in below it.
 ENDING = _table([(i, 2 * i, 4 * i) for i in range(16)])

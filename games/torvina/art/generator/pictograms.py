@@ -19,7 +19,14 @@ from PIL import Image
 HERE = pathlib.Path(__file__).resolve().parent
 _DEFAULT = HERE / "node_modules" / "@iconify-json" / "game-icons" / "icons.json"
 
-USED = set()  # every pictogram drawn in this run, for the credits check
+USED_BY = {}  # picture (art/-relative path) -> pictograms drawn into it, for the credits
+_current = [None]
+
+
+def begin(picture):
+    """Later pictograms are credited to this picture."""
+    _current[0] = picture
+    USED_BY.setdefault(picture, set())
 
 
 @functools.lru_cache(maxsize=1)
@@ -55,7 +62,8 @@ def mask(name, width, height, *, flip=False, rotate=0, threshold=0.5, crop=True)
 
     Returns (mask, (x0, y0, w, h)) with the box the ink occupies inside the mask.
     """
-    USED.add(name)
+    if _current[0] is not None:
+        USED_BY[_current[0]].add(name)
     cov = _coverage(name)
     if crop:
         ys, xs = np.nonzero(cov > 0.02)

@@ -3,6 +3,7 @@
 import numpy as np
 
 import palettes as P
+import figures as F
 import scenery as S
 from canvas import Canvas, grow, _shift
 
@@ -887,7 +888,7 @@ def mountains():
         c.dot(fx, fy + 1, P.WHITE)
         c.dot(fx, fy, P.YELLOW)
     # a mountain goat watching from a rock
-    S.figure(c, "goat", 20, 32, 22, P.WHITE, w=24)
+    F.goat(c, 6, 12, 0.8, fill=P.WHITE, shade=P.GREY, horn=P.DARK_GREY)
     return c
 
 

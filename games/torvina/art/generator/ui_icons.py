@@ -2,6 +2,7 @@
 
 import numpy as np
 
+import figures as F
 import icon_style as S
 import palettes as P
 from canvas import Canvas, fill_holes, grow
@@ -40,7 +41,7 @@ def take():
 
 def drop():
     c = S.board()
-    hand = S.shape(c, "open-palm", box=(M - 1, M - 1, W - 6, 16), rotate=180)
+    hand = S.shape(c, "hand", box=(M - 1, M - 1, W - 10, 18), rotate=180)
     S.paint(c, hand, "skin")
     S.paint(c, S.arrow_mask(c, (27, 36), (0, 1), 16, 6, 6), "gold")
     apple = S.shape(c, "shiny-apple", box=(8, 21, 11, 11))
@@ -81,11 +82,15 @@ def read():
 
 def open_():
     c = S.board()
-    m = S.shape(c, "open-chest", box=(M, M + 1, W, W - 2))
-    S.paint(c, m, "wood")
+    body, lid, inside = F.open_chest_masks(c, 5, 6, 30, 29)
+    S.paint(c, body, "wood")
+    S.paint(c, lid, "brass")
+    ys, xs = np.mgrid[0:S.SIZE, 0:S.SIZE]
+    c.put(body & ((xs == 9) | (xs == 30)), P.YELLOW)
     # gold shines out of the open chest
-    inside = fill_holes(m) & ~grow(m, diagonal=False)
     c.put(inside, P.YELLOW)
+    for x, y in ((4, 14), (36, 14), (20, 2)):
+        c.put(c.rect_mask(x - 1, y, x + 1, y) | c.rect_mask(x, y - 1, x, y + 1), P.WHITE)
     return c
 
 
@@ -122,7 +127,8 @@ VERBS = {
 
 def back():
     c = S.board()
-    S.layer(c, "play-button", "lime", box=(M + 4, M + 2, W - 6, W - 4))
+    tri = c.poly_mask([(12, 7), (33, 20), (12, 33)])
+    S.paint(c, tri, "lime")
     return c
 
 
