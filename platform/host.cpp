@@ -19,6 +19,10 @@ namespace {
 
 Host* theHost = nullptr;
 
+// How long a real host sleeps at a time while the program pauses or polls in vain: long
+// enough that a waiting program costs next to nothing, short enough that no one feels it.
+constexpr uint64_t kRealIdleUs = 4000;
+
 // The standard VGA register contents: the first 64 hold the EGA colours (two bits per
 // primary: 0, 21, 42 or 63) that the 16-colour modes show; the rest keep the 256-colour
 // defaults, which are 16 greys and nine 24-hue wheels from register 16 on, 8 blacks last
@@ -113,8 +117,8 @@ void Host::Delay(uint32_t ms) {
       // Stop where a script wait ends, so that the dumps after it see this moment.
       if (auto end = script_ ? script_->WaitEndUs() : std::nullopt; end && *end > now && *end < target)
         step = *end - now;
-    } else if (step > 1000) {
-      step = 1000;  // stay responsive: pump the window at least every millisecond
+    } else if (step > kRealIdleUs) {
+      step = kRealIdleUs;  // the window stays alive; the pause still ends exactly at its time
     }
     backend_->Idle(step);
   }
@@ -137,8 +141,9 @@ bool Machine::ScriptRunning() const { return script_ && !script_->Done(); }
 
 // An input call that found nothing new: the test host ends a run whose script is used
 // up, or one that has been held for ten minutes of its clock at a key the program does
-// not read or a click it does not look at (the run could never go on); otherwise about a
-// millisecond passes, so a program waiting for input sleeps.
+// not read or a click it does not look at (the run could never go on); otherwise time
+// passes (1 ms of the virtual clock; on a real one 1 ms while the program draws between
+// its polls, else 4 ms asleep), so a program waiting for input sleeps.
 void Host::IdleTick() {
   if (!backend_->RealInput()) {
     if (!script_ || script_->UsedUp(AsMachine())) {
@@ -153,7 +158,13 @@ void Host::IdleTick() {
       throw ProgramEnd{kExitScriptUsedUp};
     }
   }
-  backend_->Idle(1000);
+  // A loop that draws between its polls (a fade paced by its Escape test) goes on at a
+  // millisecond a poll, as the test host's clock counts it; a program that only waits
+  // sleeps longer.
+  const uint64_t drawings = drawings_ + text_.Version();
+  const bool animating = drawings != drawingsAtIdle_;
+  drawingsAtIdle_ = drawings;
+  backend_->Idle(backend_->VirtualClock() || animating ? 1000 : kRealIdleUs);
 }
 
 bool Host::KeyPressed() {

@@ -109,6 +109,7 @@ class Host {
     dirtyTop_ = y1 < dirtyTop_ ? y1 : dirtyTop_;
     dirtyBottom_ = y2 > dirtyBottom_ ? y2 : dirtyBottom_;
     dirty_ = true;
+    ++drawings_;
   }
   void SetDacRegister(uint8_t reg, uint8_t r, uint8_t g, uint8_t b);
   Rgb6 DacRegister(uint8_t reg) const { return dac_[reg]; }
@@ -120,6 +121,7 @@ class Host {
 
   // ---- text screen and console ----
   TextScreen& Text() { return text_; }
+  const TextScreen& Text() const { return text_; }
   // A console line: written to the text screen (then a line end) and to stdout in UTF-8.
   void WriteLine(std::string_view kamenicky);
 
@@ -147,6 +149,8 @@ class Host {
   bool graphics_ = false;
   bool dirty_ = true;  // the picture changed since the last present
   int dirtyTop_ = 0, dirtyBottom_ = kScreenHeight - 1;  // the rows that did
+  uint64_t drawings_ = 0;  // changes of the picture so far (a poll tells animation from waiting)
+  uint64_t drawingsAtIdle_ = 0;
   uint64_t lastPresentUs_ = 0;
   bool everPresented_ = false;
   uint64_t presentedTextVersion_ = ~uint64_t(0);

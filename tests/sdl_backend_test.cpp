@@ -1,5 +1,6 @@
-// The window host: its console font, the picture it shows, the speaker's signal and
-// timing, the input record, and the backend itself on SDL's memory-only display.
+// The window host: its console font, the picture it shows and what of it a present sends,
+// the speaker's signal and timing, the input record, and the backend itself on SDL's
+// memory-only display (keys, pointer, the click latch, full screen, a small window).
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "platform/sdl/picture.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/tone_synth.h"
+#include "platform/sdl/window_picture.h"
 #include "tests/support/headless.h"
 
 namespace platform {
@@ -253,6 +255,101 @@ TEST(Picture, FitsWholeMultiplesWithBordersAndMapsThePointer) {
   }
 }
 
+// Whole multiples repeat each pixel; a picture shrunk to a small window takes the pixel
+// under each window pixel's centre (its corners too), and a change of one picture row
+// reaches only the window rows that show it (none, when the shrinking leaves it out).
+TEST(Picture, ScalesRowsUpByWholeMultiplesAndDownToFit) {
+  std::vector<uint32_t> picture(size_t(kScreenWidth) * kScreenHeight);
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) picture[size_t(y) * kScreenWidth + x] = uint32_t(y << 12 | x);
+  struct Case {
+    int w, h;          // the window
+    int first, last;   // the picture rows scaled
+    int top, bottom;   // the window rows written, relative to the picture's top
+  } cases[] = {
+      {640, 480, 10, 12, 10, 12},    {1280, 960, 10, 12, 20, 25},  {1920, 1080, 0, 479, 0, 959},
+      {400, 300, 0, 479, 0, 299},    {400, 300, 1, 1, 1, 0},       {400, 300, 2, 2, 1, 1},
+      {400, 300, 8, 8, 5, 5},        {320, 240, 479, 479, 239, 239}, {320, 240, 478, 478, 239, 238},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " rows " + std::to_string(c.first));
+    const PictureFit fit = FitPicture(c.w, c.h);
+    int top, bottom;
+    WindowRowsOf(fit, c.first, c.last, top, bottom);
+    EXPECT_EQ(std::tie(top, bottom), std::tie(c.top, c.bottom));
+    const uint32_t untouched = 0xDEADBEEF;
+    std::vector<uint32_t> window(size_t(c.w) * c.h, untouched);
+    ScaleRows(picture.data(), fit, c.first, c.last, window.data(), c.w);
+    for (int r = 0; r < fit.h; ++r) {
+      for (int col = 0; col < fit.w; col += 7) {
+        const uint32_t got = window[size_t(fit.y + r) * c.w + fit.x + col];
+        if (r < top || r > bottom) {
+          ASSERT_EQ(got, untouched) << r;
+          continue;
+        }
+        // The picture pixel under the window pixel's centre.
+        const int px = (2 * col + 1) * kScreenWidth / (2 * fit.w), py = (2 * r + 1) * kScreenHeight / (2 * fit.h);
+        ASSERT_EQ(got, uint32_t(py << 12 | px)) << "window " << col << "," << r;
+      }
+    }
+    if (fit.x > 0) EXPECT_EQ(window[size_t(fit.y) * c.w + fit.x - 1], untouched) << "borders stay";
+  }
+}
+
+// ---- the window's picture between presents ----
+
+// What a present sends: the rows the program changed, the pointer's rows only when it
+// moved, appeared, went or had rows redrawn under it, and nothing when nothing changed.
+TEST(WindowPictureUpdate, SendsOnlyTheRowsThatChanged) {
+  using Rows = std::vector<std::pair<int, int>>;
+  auto rowsOf = [](const std::vector<RowRange>& ranges) {
+    Rows rows;
+    for (const auto& r : ranges) rows.push_back({r.first, r.last});
+    return rows;
+  };
+  const int code = testing_support::RunHeadless("", [&](Machine& host) {
+    WindowPicture picture;
+    // One present: the picture's update, then the host forgets its changed rows (the
+    // headless host does so at its next pause).
+    auto present = [&] {
+      Rows rows = rowsOf(picture.Update(host, false, true));
+      host.Delay(0);
+      return rows;
+    };
+    host.SetGraphicsMode(true);
+    host.MouseReset();
+    EXPECT_EQ(present(), (Rows{{0, 479}})) << "the first picture whole";
+    EXPECT_EQ(present(), Rows{}) << "nothing changed";
+    host.Pixels()[100 * kScreenWidth + 5] = 4;
+    host.MarkDirtyRows(100, 100);
+    EXPECT_EQ(present(), (Rows{{100, 100}}));
+    EXPECT_EQ(picture.Pixels()[100 * kScreenWidth + 5], 0xFFAA0000u);
+    host.MouseShow();  // the pointer at (320, 240)
+    EXPECT_EQ(present(), (Rows{{240, 258}}));
+    EXPECT_EQ(picture.Pixels()[240 * kScreenWidth + 320], 0xFF000000u) << "its outline at the tip";
+    EXPECT_EQ(present(), Rows{}) << "a pointer that stays is not sent again";
+    host.MarkDirtyRows(10, 20);
+    EXPECT_EQ(present(), (Rows{{10, 20}})) << "rows away from the pointer";
+    host.MarkDirtyRows(250, 250);
+    EXPECT_EQ(present(), (Rows{{240, 258}})) << "a row under the pointer: the pointer goes on again";
+    EXPECT_EQ(picture.Pixels()[240 * kScreenWidth + 320], 0xFF000000u);
+    host.SetMousePosition(320, 250);
+    EXPECT_EQ(present(), (Rows{{240, 268}})) << "moved: its old rows and its new ones";
+    host.MouseHide();
+    EXPECT_EQ(present(), (Rows{{250, 268}})) << "hidden: its rows come back without it";
+    EXPECT_EQ(picture.Pixels()[255 * kScreenWidth + 322], 0xFF000000u) << "no white inside left";
+    host.SetGraphicsMode(false);
+    host.Text().Write("x");
+    EXPECT_EQ(present(), (Rows{{0, 479}})) << "the text screen whole";
+    host.Text().Write("y");
+    const Rows cell = present();
+    ASSERT_EQ(cell.size(), 1u);
+    EXPECT_GE(cell[0].first, kTextTop) << "only scan lines of the first cell row";
+    EXPECT_LE(cell[0].second, kTextTop + 15);
+  });
+  EXPECT_EQ(code, 0);
+}
+
 // ---- speaker ----
 
 // Amplitude of one frequency in a signal (Goertzel).
@@ -426,15 +523,20 @@ TEST(InputRecord, WritesAScriptThatReplaysTheSameInput) {
 class SdlBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // SDL's memory-only display; MORVANE_TEST_VIDEODRIVER=x11 runs the same on a real X
+    // server (an Xvfb with or without a window manager, say).
+    setenv("SDL_VIDEODRIVER", getenv("MORVANE_TEST_VIDEODRIVER") ? getenv("MORVANE_TEST_VIDEODRIVER") : "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     options_.scale = 2;
   }
   std::unique_ptr<Machine> MakeHost() {
     std::string error;
-    auto backend = CreateSdlBackend(options_, ProgramInfo{.name = "test", .version = "0", .usage = ""}, error);
+    auto backend =
+        CreateSdlBackend(options_, ProgramInfo{.name = "test", .version = "0", .usage = "", .title = "Tellaro"}, error);
     if (!backend) return nullptr;
-    return std::make_unique<Machine>(std::move(backend), options_);
+    auto machine = std::make_unique<Machine>(std::move(backend), options_);
+    machine->GetBackend().Pump(*machine);  // the window opens at the first pump
+    return machine;
   }
   static void Key(SDL_Scancode scan, SDL_Keycode sym, Uint16 mod = 0) {
     SDL_Event e{};
@@ -465,6 +567,32 @@ class SdlBackendTest : public ::testing::Test {
     while (!host.KeyBufferEmpty()) codes.push_back(host.ReadKey());
     return codes;
   }
+  // The program's window and what its framebuffer holds at a pixel (0xRRGGBB).
+  static SDL_Window* Window() {
+    for (Uint32 id = 1; id < 256; ++id)
+      if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+    return nullptr;
+  }
+  static uint32_t WindowPixel(int x, int y) {
+    SDL_Surface* surface = SDL_GetWindowSurface(Window());
+    Uint8 r, g, b;
+    const auto* row = static_cast<const uint8_t*>(surface->pixels) + size_t(y) * surface->pitch;
+    SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], surface->format, &r, &g, &b);
+    return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+  }
+  static std::pair<int, int> WindowSize() {
+    SDL_Surface* surface = SDL_GetWindowSurface(Window());
+    return {surface->w, surface->h};
+  }
+  // A graphics screen with a red top-left and a yellow bottom-right pixel on grey.
+  static void DrawCorners(Machine& host) {
+    host.SetGraphicsMode(true);
+    std::fill_n(host.Pixels(), kScreenWidth * kScreenHeight, uint8_t(7));
+    host.Pixels()[0] = 4;
+    host.Pixels()[kScreenWidth * kScreenHeight - 1] = 14;
+    host.MarkDirty();
+  }
+  static constexpr uint32_t kRed = 0xAA0000, kYellow = 0xFFFF55, kGrey = 0xAAAAAA;
   HostOptions options_;
 };
 
@@ -522,6 +650,63 @@ TEST_F(SdlBackendTest, APressBetweenTwoReadsIsReportedOnce) {
   for (int read = 0; read < 3; ++read) EXPECT_EQ(host->MouseStatus().buttons, kLeftButton) << "held";
   Mouse(SDL_MOUSEBUTTONUP, 201, 101, SDL_BUTTON_LEFT);
   EXPECT_EQ(host->MouseStatus().buttons, 0);
+}
+
+// Alt+Enter, any number of times: full screen shows the whole picture centred at the
+// largest whole multiple that fits, and back in the window it fills the window again.
+TEST_F(SdlBackendTest, FullScreenAndBackShowTheWholePictureCentred) {
+  auto host = MakeHost();
+  if (!host) GTEST_SKIP() << "SDL cannot start here";
+  EXPECT_STREQ(SDL_GetWindowTitle(Window()), "Tellaro");
+  DrawCorners(*host);
+  host->Delay(30);
+  ASSERT_EQ(WindowSize(), (std::pair{1280, 960}));
+  SDL_DisplayMode desktop;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  const PictureFit full = FitPicture(desktop.w, desktop.h);
+  for (int toggle = 0; toggle < 3; ++toggle) {
+    SCOPED_TRACE("toggle " + std::to_string(toggle));
+    EXPECT_EQ(WindowPixel(0, 0), kRed);
+    EXPECT_EQ(WindowPixel(1, 1), kRed) << "twice the size";
+    EXPECT_EQ(WindowPixel(2, 2), kGrey);
+    EXPECT_EQ(WindowPixel(1279, 959), kYellow);
+    Key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
+    host->Delay(30);
+    ASSERT_EQ(WindowSize(), (std::pair{desktop.w, desktop.h}));
+    EXPECT_EQ(WindowPixel(full.x, full.y), kRed);
+    EXPECT_EQ(WindowPixel(full.x + full.w - 1, full.y + full.h - 1), kYellow);
+    EXPECT_EQ(WindowPixel(full.x + full.w / 2, full.y + full.h / 2), kGrey);
+    if (full.x > 0) {
+      EXPECT_EQ(WindowPixel(full.x - 1, full.y), 0u) << "black borders";
+    }
+    if (full.y > 0) {
+      EXPECT_EQ(WindowPixel(full.x, full.y - 1), 0u);
+    }
+    Key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
+    host->Delay(30);
+    ASSERT_EQ(WindowSize(), (std::pair{1280, 960}));
+  }
+  EXPECT_TRUE(host->KeyBufferEmpty()) << "Alt+Enter is the window's, not the program's";
+}
+
+// A window made smaller than the picture shows all of it shrunk (aspect kept), and the
+// pointer still lands on the picture pixel under it.
+TEST_F(SdlBackendTest, ASmallWindowShowsThePictureShrunk) {
+  auto host = MakeHost();
+  if (!host) GTEST_SKIP() << "SDL cannot start here";
+  DrawCorners(*host);
+  host->Delay(30);
+  SDL_SetWindowSize(Window(), 400, 400);
+  host->Delay(30);
+  ASSERT_EQ(WindowSize(), (std::pair{400, 400}));
+  EXPECT_EQ(WindowPixel(0, 50), kRed);
+  EXPECT_EQ(WindowPixel(399, 349), kYellow);
+  EXPECT_EQ(WindowPixel(200, 200), kGrey);
+  EXPECT_EQ(WindowPixel(200, 49), 0u) << "black above";
+  EXPECT_EQ(WindowPixel(200, 350), 0u) << "and below";
+  Mouse(SDL_MOUSEMOTION, 200, 200);
+  host->Delay(10);
+  EXPECT_EQ(host->MouseNow(), (MouseState{0, 320, 240}));
 }
 
 TEST_F(SdlBackendTest, ClosingTheWindowEndsTheProgramAndKeepsTheRecord) {

@@ -1,6 +1,6 @@
 # Installs with apt-get whatever Debian packages the build and the tests need and this
 # machine lacks. Sourced by ./play and ./test.
-MORVANE_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev
+MORVANE_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev
                   console-setup-linux libtomlplusplus-dev
                   libgtest-dev googletest libbenchmark-dev xvfb xauth)
 # What only the tests, the benchmarks and the measuring scripts (bench/*.sh) need: ./play

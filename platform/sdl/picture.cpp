@@ -129,6 +129,45 @@ PictureFit FitPicture(int windowWidth, int windowHeight) {
   return fit;
 }
 
+namespace {
+
+// The picture pixel a window pixel shows: the one under its centre (nearest), which for
+// whole multiples is simply the window pixel divided by the scale.
+int SourceRow(const PictureFit& fit, int r) { return int((2LL * r + 1) * kScreenHeight / (2LL * fit.h)); }
+int SourceColumn(const PictureFit& fit, int c) { return int((2LL * c + 1) * kScreenWidth / (2LL * fit.w)); }
+
+}  // namespace
+
+void WindowRowsOf(const PictureFit& fit, int first, int last, int& top, int& bottom) {
+  top = std::clamp(first * fit.h / kScreenHeight, 0, fit.h);
+  while (top > 0 && SourceRow(fit, top - 1) >= first) --top;
+  while (top < fit.h && SourceRow(fit, top) < first) ++top;
+  bottom = std::clamp((last + 1) * fit.h / kScreenHeight, -1, fit.h - 1);
+  while (bottom >= 0 && SourceRow(fit, bottom) > last) --bottom;
+  while (bottom + 1 < fit.h && SourceRow(fit, bottom + 1) <= last) ++bottom;
+}
+
+void ScaleRows(const uint32_t* picture, const PictureFit& fit, int first, int last, uint32_t* window,
+               int pitchPixels) {
+  int top, bottom;
+  WindowRowsOf(fit, first, last, top, bottom);
+  const int scale = fit.w / kScreenWidth;
+  const bool whole = scale >= 1 && fit.w == kScreenWidth * scale && fit.h == kScreenHeight * scale;
+  for (int r = top; r <= bottom; ++r) {
+    const uint32_t* src = picture + size_t(SourceRow(fit, r)) * kScreenWidth;
+    uint32_t* dst = window + size_t(fit.y + r) * pitchPixels + fit.x;
+    if (whole && r % scale != 0) {
+      std::memcpy(dst, dst - pitchPixels, size_t(fit.w) * sizeof(uint32_t));  // the row above again
+    } else if (whole && scale == 1) {
+      std::memcpy(dst, src, kScreenWidth * sizeof(uint32_t));
+    } else if (whole) {
+      for (int x = 0; x < kScreenWidth; ++x, dst += scale) std::fill_n(dst, scale, src[x]);
+    } else {
+      for (int c = 0; c < fit.w; ++c) dst[c] = src[SourceColumn(fit, c)];
+    }
+  }
+}
+
 void WindowToPicture(const PictureFit& fit, double wx, double wy, int& x, int& y, bool& inside) {
   const double px = std::floor((wx - fit.x) * kScreenWidth / fit.w);
   const double py = std::floor((wy - fit.y) * kScreenHeight / fit.h);

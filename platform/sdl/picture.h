@@ -50,8 +50,19 @@ void DrawPointer(uint32_t* out, int pitchPixels, int x, int y, int firstRow = 0)
 // keeping 4:3).
 struct PictureFit {
   int x = 0, y = 0, w = kScreenWidth, h = kScreenHeight;
+  bool operator==(const PictureFit&) const = default;
 };
 PictureFit FitPicture(int windowWidth, int windowHeight);
+
+// The window rows [top, bottom] that show picture rows first..last under fit (relative to
+// fit.y); empty (top > bottom) when a shrunk picture leaves them all out.
+void WindowRowsOf(const PictureFit& fit, int first, int last, int& top, int& bottom);
+
+// Scales picture rows first..last (640 ARGB pixels a row) into a window framebuffer of
+// pitchPixels a row, to where fit puts them: whole multiples by repeating each pixel, a
+// shrunk picture by taking the nearest one. Writes the window rows WindowRowsOf gives.
+void ScaleRows(const uint32_t* picture, const PictureFit& fit, int first, int last, uint32_t* window,
+               int pitchPixels);
 
 // A window position as a picture pixel, clamped to 0..639, 0..479; inside tells whether it
 // lies on the picture at all.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -20,8 +21,10 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/png.h"
 #include "platform/sdl/console_font.h"
+#include "platform/sdl/full_screen.h"
 #include "platform/input_recorder.h"
 #include "platform/sdl/picture.h"
+#include "platform/sdl/window_picture.h"
 #include "platform/sdl/speaker.h"
 
 namespace platform {
@@ -132,27 +135,31 @@ class SdlBackend final : public Backend {
   void OnText(Machine& host, const char* utf8);
   void OnPointer(Machine& host, int wx, int wy);
   void Deliver(Machine& host, KeyPress key);
+  void OpenWindow();
   void ToggleFullscreen();
   void TakeScreenshot(Machine& host);
-  PictureFit Fit(double& toOutputX, double& toOutputY) const;
+  bool SendRows(SDL_Surface* surface, const std::vector<RowRange>& rows, bool whole);
 
   HostOptions options_;
   std::string name_;   // the program, in messages
   std::string title_;  // what the window shows
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  WindowPicture picture_;          // what the window shows, at 640 x 480
+  PictureFit fit_;                 // where it sits in the window
+  SDL_Surface* surface_ = nullptr; // the window's framebuffer at the last present
+  int surfaceW_ = 0, surfaceH_ = 0;
+  std::unique_ptr<FullScreen> fullScreen_;
+  std::vector<uint32_t> band_;     // rows on their way to a framebuffer of another format
+  std::vector<SDL_Rect> rects_;    // the window rows of one present
   std::unique_ptr<Speaker> speaker_;
   InputRecorder recorder_;
   uint64_t frameUs_ = 16667;
   uint64_t lastPresentUs_ = 0;
   uint64_t lastPumpUs_ = 0;
   static constexpr uint64_t kPumpIntervalUs = 4000;
-  bool wasGraphics_ = false;   // the texture holds a converted picture
-  bool pointerDrawn_ = false;  // the pointer is drawn into the texture at pointerDrawnY_
-  int pointerDrawnY_ = 0;
-  bool repaint_ = false;  // the window needs the picture again (exposed, resized)
+  bool opened_ = false;  // OpenWindow has run
+  bool repaint_ = false;  // the window needs the whole picture again (exposed, resized)
   uint64_t presentedBlinkPhase_ = 0;
   bool systemCursorShown_ = true;
   int pointerX_ = kScreenWidth / 2, pointerY_ = kScreenHeight / 2;  // the real mouse's
@@ -161,10 +168,9 @@ class SdlBackend final : public Backend {
 SdlBackend::~SdlBackend() {
   if (recorder_.IsOpen()) recorder_.Finish(pointerX_, pointerY_, Clock());
   speaker_.reset();
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  fullScreen_.reset();
   if (window_) SDL_DestroyWindow(window_);
-  SDL_Quit();
+  if (opened_) SDL_Quit();
 }
 
 bool SdlBackend::Start(std::string& error) {
@@ -172,53 +178,63 @@ bool SdlBackend::Start(std::string& error) {
   // Pauses of a millisecond should last a millisecond, not the default 50 us more.
   prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
 #endif
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Without a display SDL would fall back to windows that exist only in memory: a window
+  // needs a display named by the environment, or a video driver asked for by name (the
+  // benchmarks and tests ask for SDL's memory-only one).
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+    error = "cannot open a window (no display); run with --headless for a run without a display";
+    return false;
+  }
+  return options_.record.empty() || recorder_.Open(options_.record, name_.c_str(), Clock(), error);
+}
+
+// The window, its full screen and the sound device, made at the first pump or present.
+// That comes in the program's first pause (korvex's console banner) or input poll, so the
+// tens of milliseconds that SDL, the window system and a sound server take overlap the
+// pause instead of adding to the start. A failure then still ends the program with the
+// host's exit code.
+void SdlBackend::OpenWindow() {
+  opened_ = true;
+  // The picture goes straight into the window's own framebuffer (on X11 shared memory),
+  // scaled by our code: a renderer would draw each frame through OpenGL, which on a
+  // machine without a GPU costs milliseconds of CPU per present and tens of MB.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   auto fail = [&](const char* what) {
     const char* reason = *SDL_GetError() ? SDL_GetError() : "no display";
-    error =
-        std::string(what) + " (" + reason + "); run with --headless for a run without a display";
-    return false;
+    std::fprintf(stderr, "%s: %s (%s); run with --headless for a run without a display\n", name_.c_str(), what,
+                 reason);
+    throw ProgramEnd{kExitHostFailure};
   };
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("cannot open a window");
-  // Without a display SDL falls back to windows that exist only in memory; take those
-  // only when asked for by name (the benchmarks and tests do).
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) fail("cannot open a window");
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
     SDL_SetError("no display");
-    return fail("cannot open a window");
+    fail("cannot open a window");
   }
   const int scale = options_.scale > 0 ? options_.scale : DefaultScale();
-  Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kScreenWidth * scale, kScreenHeight * scale, flags);
-  if (!window_) return fail("cannot open a window");
-  SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
-  // No vsync: a present must never hold up the program's own pauses.
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) return fail("cannot draw in the window");
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               kScreenWidth, kScreenHeight);
-  if (!texture_) return fail("cannot draw in the window");
+                             kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (!window_) fail("cannot open a window");
+  SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  fit_ = FitPicture(w, h);
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate >= 50 &&
       mode.refresh_rate <= 360)
     frameUs_ = 1000000 / uint64_t(mode.refresh_rate);
   SDL_StartTextInput();
-
-  if (!options_.mute) {
-    speaker_ = std::make_unique<Speaker>([this] { return Clock(); });
-    std::string soundError;
-    if (!speaker_->Open(options_.volume, soundError)) {
-      std::fprintf(stderr, "%s: no sound (%s)\n", name_.c_str(), soundError.c_str());
-      speaker_.reset();
-    }
+  fullScreen_ = std::make_unique<FullScreen>(window_);
+  if (options_.fullscreen) fullScreen_->Toggle();
+  if (options_.mute) return;
+  speaker_ = std::make_unique<Speaker>([this] { return Clock(); });
+  std::string soundError;
+  if (!speaker_->Open(options_.volume, soundError)) {
+    std::fprintf(stderr, "%s: no sound (%s)\n", name_.c_str(), soundError.c_str());
+    speaker_.reset();
   }
-  if (!options_.record.empty() && !recorder_.Open(options_.record, name_.c_str(), Clock(), error))
-    return false;
-  return true;
 }
 
 void SdlBackend::Idle(uint64_t us) {
@@ -228,20 +244,11 @@ void SdlBackend::Idle(uint64_t us) {
 
 // ---- input ----
 
-PictureFit SdlBackend::Fit(double& toOutputX, double& toOutputY) const {
-  int ow = kScreenWidth, oh = kScreenHeight, ww = ow, wh = oh;
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  SDL_GetWindowSize(window_, &ww, &wh);
-  toOutputX = ww > 0 ? double(ow) / ww : 1;
-  toOutputY = wh > 0 ? double(oh) / wh : 1;
-  return FitPicture(ow, oh);
-}
-
+// The pointer's window position as a picture pixel, through the picture's place in the
+// window as last shown.
 void SdlBackend::OnPointer(Machine& host, int wx, int wy) {
-  double sx, sy;
-  PictureFit fit = Fit(sx, sy);
   bool inside;
-  WindowToPicture(fit, wx * sx, wy * sy, pointerX_, pointerY_, inside);
+  WindowToPicture(fit_, wx, wy, pointerX_, pointerY_, inside);
   if (!host.ScriptRunning()) host.SetMousePosition(pointerX_, pointerY_);
   // Over the picture the program's own pointer is the one to see.
   if (inside == systemCursorShown_) {
@@ -290,6 +297,7 @@ void SdlBackend::OnText(Machine& host, const char* utf8) {
 }
 
 void SdlBackend::Pump(Machine& host) {
+  if (!opened_) OpenWindow();
   // Reading the window system's connection costs a few system calls and polls come every
   // millisecond, so it is read at most every few milliseconds (no one can feel that, and a
   // waiting game stays near zero CPU); what is already queued is taken at every call.
@@ -347,8 +355,7 @@ void SdlBackend::Pump(Machine& host) {
 }
 
 void SdlBackend::ToggleFullscreen() {
-  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  fullScreen_->Toggle();
   repaint_ = true;
 }
 
@@ -380,56 +387,59 @@ void SdlBackend::TakeScreenshot(Machine& host) {
 // ---- picture ----
 
 void SdlBackend::Present(Machine& host) {
+  if (!opened_) OpenWindow();
   const uint64_t now = Clock();
-  const MouseState mouse = host.MouseNow();
-  const bool pointer = host.PointerShown();
-  if (host.GraphicsMode()) {
-    // Only the rows that changed, and those the pointer leaves or covers, are converted;
-    // the rest of the texture keeps what it showed.
-    int first = host.DirtyTop(), last = host.DirtyBottom();
-    auto add = [&](int top) {
-      first = std::min(first, std::max(top, 0));
-      last = std::max(last, std::min(top + kPointerHeight - 1, kScreenHeight - 1));
-    };
-    if (repaint_ || !wasGraphics_) first = 0, last = kScreenHeight - 1;
-    if (pointerDrawn_) add(pointerDrawnY_);
-    if (pointer) add(mouse.y);
-    void* texturePixels;
-    int pitchBytes;
-    const SDL_Rect rows{0, first, kScreenWidth, last - first + 1};
-    if (first <= last && SDL_LockTexture(texture_, &rows, &texturePixels, &pitchBytes) == 0) {
-      uint32_t* out = static_cast<uint32_t*>(texturePixels);
-      const int pitch = pitchBytes / int(sizeof(uint32_t));
-      ConvertRows(host.Pixels(), host.Dac(), out, pitch, first, last);
-      if (pointer) DrawPointer(out, pitch, mouse.x, mouse.y, first);
-      SDL_UnlockTexture(texture_);
-    }
-  } else {
-    void* texturePixels;
-    int pitchBytes;
-    if (SDL_LockTexture(texture_, nullptr, &texturePixels, &pitchBytes) == 0) {
-      uint32_t* out = static_cast<uint32_t*>(texturePixels);
-      const int pitch = pitchBytes / int(sizeof(uint32_t));
-      TextLook look;
-      look.cursorOn = (now / kCursorBlinkUs) % 2 == 0;
-      if (pointer) TextCellAt(mouse.x, mouse.y, look.pointerColumn, look.pointerRow);
-      PaintTextScreen(host.Text(), host.Dac(), ConsoleFont(), look, out, pitch);
-      SDL_UnlockTexture(texture_);
-    }
+  // The framebuffer is made anew when the window's size changed (a resize, full screen);
+  // the picture then goes in whole, centred on black.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  const bool whole = repaint_ || surface != surface_ || surface->w != surfaceW_ || surface->h != surfaceH_;
+  if (whole) {
+    surface_ = surface;
+    surfaceW_ = surface->w;
+    surfaceH_ = surface->h;
+    fit_ = FitPicture(surface->w, surface->h);
   }
-  wasGraphics_ = host.GraphicsMode();
-  pointerDrawn_ = pointer && wasGraphics_;
-  pointerDrawnY_ = mouse.y;
-  double sx, sy;
-  const PictureFit fit = Fit(sx, sy);
-  const SDL_Rect target{fit.x, fit.y, fit.w, fit.h};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
+  const auto& rows = picture_.Update(host, whole, (now / kCursorBlinkUs) % 2 == 0);
+  if (SendRows(surface, rows, whole)) {
+    repaint_ = false;
+  }
   lastPresentUs_ = now;
   presentedBlinkPhase_ = now / kCursorBlinkUs;
-  repaint_ = false;
+}
+
+// Scales the changed picture rows into the framebuffer and hands the window just those
+// rows (or all of it, borders included, for a whole repaint).
+bool SdlBackend::SendRows(SDL_Surface* surface, const std::vector<RowRange>& rows, bool whole) {
+  if (!whole && rows.empty()) return true;
+  const bool direct = surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                      surface->format->format == SDL_PIXELFORMAT_RGB888;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  rects_.clear();
+  for (const RowRange& r : rows) {
+    int top, bottom;
+    WindowRowsOf(fit_, r.first, r.last, top, bottom);
+    if (top > bottom) continue;
+    if (direct) {
+      ScaleRows(picture_.Pixels(), fit_, r.first, r.last, static_cast<uint32_t*>(surface->pixels), surface->pitch / 4);
+    } else {
+      // Another pixel format: scaled into ARGB rows of the window's width, then converted.
+      const int height = bottom - top + 1;
+      band_.resize(size_t(surface->w) * height);
+      PictureFit bandFit = fit_;
+      bandFit.y = -top;
+      ScaleRows(picture_.Pixels(), bandFit, r.first, r.last, band_.data(), surface->w);
+      uint8_t* at = static_cast<uint8_t*>(surface->pixels) + size_t(fit_.y + top) * surface->pitch;
+      SDL_ConvertPixels(fit_.w, height, SDL_PIXELFORMAT_ARGB8888, band_.data() + fit_.x, surface->w * 4,
+                        surface->format->format, at + fit_.x * surface->format->BytesPerPixel, surface->pitch);
+    }
+    rects_.push_back({fit_.x, fit_.y + top, fit_.w, bottom - top + 1});
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  const int sent = whole ? SDL_UpdateWindowSurface(window_)
+                         : SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+  return sent == 0;
 }
 
 }  // namespace
