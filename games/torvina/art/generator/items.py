@@ -1286,6 +1286,38 @@ def r_cake(c):
     c.put(c.rect_mask(4, 37, 36, 38), P.GREY)
 
 
+def r_small_key(c):
+    bow = c.ellipse_mask(3, 8, 19, 24) & ~c.ellipse_mask(8, 13, 14, 19)
+    shaft = c.rect_mask(18, 14, 37, 17)
+    bit = c.rect_mask(29, 18, 31, 25) | c.rect_mask(34, 18, 37, 23)
+    paint(c, bow | shaft | bit, (P.GREY, P.BLACK, P.WHITE, P.DARK_GREY))
+    ivy = c.blank()
+    for x, y in ((6, 7), (13, 5), (22, 11)):
+        ivy |= c.poly_mask([(x, y + 2), (x + 3, y - 1), (x + 5, y + 2), (x + 2, y + 4)])
+    stem = c.line_mask([(4, 12), (8, 8), (15, 7), (20, 12), (24, 13)])
+    c.put(grow(ivy) & ~ivy & ~bow & ~shaft, P.BLACK)
+    c.put(stem & ~ivy, DARK_GREEN)
+    c.put(ivy, P.GREEN)
+    c.put(ivy & ~_shift(ivy, 1, 0), P.GREEN_L)
+    c.rgb[2:39] = np.roll(c.rgb[2:39], 7, axis=0)  # a small key sits in the middle
+
+
+def r_grille(c):
+    arch = c.rect_mask(5, 14, 35, 38) | c.ellipse_mask(5, 3, 35, 27)
+    frame = grow(grow(arch)) & ~arch
+    SC.stone_wall(c, frame & c.rect_mask(1, 1, 39, 39), bw=5, bh=3)
+    c.put(arch, P.BLACK)
+    bars = arch & (((XS - 5) % 6 == 0) | ((YS - 4) % 8 == 0))
+    c.put(grow(bars, diagonal=False) & arch & ~bars, (40, 0, 60))
+    c.put(bars, P.GREY)
+    c.put(bars & ((XS - 5) % 6 == 0) & (YS % 3 == 0), P.WHITE)
+    c.veil(np.exp(-((XS - 20) ** 2 + (YS - 22) ** 2) / 160.0) * 0.45 * arch, PURPLE)
+    rng = np.random.default_rng(6)
+    for _ in range(7):
+        x, y = rng.integers(7, 33), rng.integers(6, 36)
+        glint(c, int(x), int(y), 1 + int(rng.integers(0, 2)), (200, 60, 255))
+
+
 def r_plain(c):
     """An empty tile for numbers no item uses: only a faint diamond in the middle."""
     d = c.poly_mask([(20, 14), (26, 20), (20, 26), (14, 20)])
