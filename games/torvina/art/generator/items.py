@@ -650,11 +650,28 @@ def r_rope(c):
 
 
 def r_scarecrow(c):
-    m = shape(c, "scarecrow")
-    S.two_tone(c, m, YS < 12, "gold", ((90, 90, 255), P.BLACK, P.CYAN_L, None))
-    crow = c.ellipse_mask(30, 9, 37, 14) | c.poly_mask([(34, 9), (38, 8), (36, 11)])
-    S.paint(c, crow, (P.BLACK, P.DARK_GREY, P.DARK_GREY, None))
-    c.dot(35, 10, P.YELLOW)
+    pole = c.rect_mask(19, 14, 21, 39)
+    arms = c.rect_mask(3, 17, 37, 19)
+    paint(c, pole | arms, "wood")
+    shirt = c.poly_mask([(10, 16), (30, 16), (27, 31), (13, 31)]) | c.rect_mask(6, 16, 34, 21)
+    S.paint(c, shirt, (P.BLUE_L, P.BLACK, P.CYAN_L, P.NAVY))
+    c.put(c.rect_mask(22, 23, 26, 27), P.RED)
+    c.put(c.rect_mask(12, 19, 15, 22), P.TAN)
+    for x in (3, 37):
+        for dy in (-2, 0, 2):
+            c.put(c.line_mask([(x, 18), (x + (-3 if x < 20 else 3), 18 + dy)]), P.YELLOW)
+    c.put(c.line_mask([(14, 31), (12, 35)]) | c.line_mask([(20, 31), (20, 35)]) | c.line_mask([(26, 31), (28, 35)]), P.YELLOW)
+    head = c.ellipse_mask(14, 6, 26, 16)
+    S.paint(c, head, (P.TAN, P.BLACK, P.YELLOW, None))
+    c.put(c.rect_mask(16, 10, 17, 11) | c.rect_mask(23, 10, 24, 11), P.BLACK)
+    c.put(c.line_mask([(17, 13), (20, 14), (23, 13)]), P.MAROON)
+    hat = c.ellipse_mask(9, 5, 31, 9) | c.rect_mask(15, 1, 25, 6)
+    S.paint(c, hat, (P.YELLOW, P.BLACK, P.WHITE, P.TAN))
+    c.put(c.rect_mask(15, 5, 25, 5), P.RED)
+    crow = c.ellipse_mask(30, 11, 37, 16) | c.poly_mask([(36, 11), (39, 10), (37, 13)]) | c.poly_mask([(30, 13), (27, 15), (31, 15)])
+    c.put(grow(crow) & ~crow, P.DARK_GREY)
+    c.put(crow, P.BLACK)
+    c.dot(35, 12, P.YELLOW)
 
 
 def r_miller(c):
@@ -1177,17 +1194,24 @@ def r_dog(c):
 
 
 def r_dog_asleep(c):
-    body = c.ellipse_mask(3, 14, 37, 38)
-    S.paint(c, body, (P.DARK_GREY, P.BLACK, P.GREY, None))
-    belly = c.ellipse_mask(10, 24, 30, 38)
-    c.put(belly & body, P.GREY)
-    head = c.ellipse_mask(22, 20, 38, 34)
-    S.paint(c, head, (P.DARK_GREY, P.BLACK, P.GREY, None))
-    c.put(c.rect_mask(27, 25, 30, 25), P.BLACK)
-    ear = c.poly_mask([(22, 22), (26, 17), (28, 24)])
+    body = c.ellipse_mask(9, 14, 38, 37)
+    tail = c.line_mask([(36, 28), (39, 22), (36, 17)], 3)
+    S.paint(c, body | tail, (P.DARK_GREY, P.BLACK, P.GREY, None))
+    c.put(c.ellipse_mask(14, 27, 34, 40) & body, P.GREY)
+    c.put(body & ((XS * 2 + YS) % 6 == 0) & (YS < 26), P.BLACK)
+    paws = c.ellipse_mask(2, 32, 16, 37)
+    head = c.ellipse_mask(3, 19, 20, 33)
+    muzzle = c.ellipse_mask(1, 26, 10, 34)
+    S.paint(c, paws | head | muzzle, (P.DARK_GREY, P.BLACK, P.GREY, None))
+    c.put(c.rect_mask(1, 28, 3, 30), P.BLACK)
+    c.put(c.line_mask([(8, 24), (12, 25)]), P.BLACK)
+    ear = c.poly_mask([(12, 19), (18, 19), (17, 29), (13, 27)])
     c.put(ear, P.BLACK)
-    c.put(c.rect_mask(20, 22, 22, 33), P.RED)
-    zzz(c, 3, 1)
+    collar = c.line_mask([(19, 18), (21, 34)], 3)
+    c.put(collar, P.RED)
+    for y in (20, 25, 30):
+        c.put(c.poly_mask([(22, y - 1), (25, y), (22, y + 1)]), P.WHITE)
+    zzz(c, 4, 1)
 
 
 def r_bowl(c):
