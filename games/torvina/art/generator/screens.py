@@ -306,6 +306,11 @@ def guys():
     def place(fn, x, base, k):
         rgb, m = bust(fn, k)
         h, w = m.shape
+        # light from the upper left: each figure a little darker to the right and below
+        gy, gx = np.mgrid[0:h, 0:w]
+        head = np.hypot(gx - w * 0.42, gy - h * 0.38) / (w * 0.5)
+        light = 1.08 - 0.22 * (gx / w) - 0.12 * (gy / h) - 0.18 * np.clip(head - 0.35, 0, 1)
+        rgb = rgb * light[..., None]
         x0, y0 = int(x - w // 2), int(base - h)
         for yy in range(h):
             ty = y0 + yy
@@ -335,6 +340,32 @@ def guys():
     pal_a = np.array(pal, float)
     k = np.minimum(glow.astype(int), 14)
     f = (glow - k)[..., None]
-    back = pal_a[k] * (1 - f) + pal_a[k + 1] * f
-    c.rgb = np.where(filled[..., None], ramp, back)
+    c.rgb = pal_a[k] * (1 - f) + pal_a[k + 1] * f
+    # the castle's towers behind them, dim
+    for tx, tw, th in ((40, 26, 70), (130, 22, 84), (196, 30, 92), (270, 24, 66)):
+        body = c.rect_mask(tx, 120 - th, tx + tw, 120)
+        cone = c.poly_mask([(tx - 3, 120 - th), (tx + tw / 2, 120 - th - tw * 1.2), (tx + tw + 3, 120 - th)])
+        c.put(body, 2)
+        c.put(cone, 3)
+        c.put(cone & (xs > tx + tw / 2), 2)
+        for wy in range(120 - th + 8, 110, 14):
+            c.rect(tx + tw // 2 - 1, wy, tx + tw // 2 + 1, wy + 4, 6)
+    c.rect(0, 84, W, 120, 2)
+    c.put(S_crenels(c), 2)
+    # bunting across the top: a sagging string of pennants
+    string_y = lambda x: 6 + 10 * np.sin(np.pi * ((x % 107) / 107.0))
+    for x in range(0, W, 12):
+        y = string_y(x)
+        c.poly([(x, y), (x + 9, string_y(x + 9)), (x + 4.5, y + 9)], 12 if (x // 12) % 2 else 9)
+    for x in range(W):
+        c.dot(x, int(string_y(x)), 7)
+    rng = np.random.default_rng(9)
+    for _ in range(40):
+        x, y = rng.integers(0, W), rng.integers(18, 80)
+        c.dot(int(x), int(y), int(rng.integers(8, 16)))
+    c.rgb = np.where(filled[..., None], ramp, c.rgb)
     return c
+
+
+def S_crenels(c):
+    return SC.crenels(c, 0, c.w, 84, 8, 6, 6)
