@@ -429,6 +429,7 @@ def forest_edge():
 
 
 DEEP = (0, 40, 20)
+DARK = (0, 80, 0)
 
 
 def deep_forest():
@@ -456,12 +457,30 @@ def deep_forest():
         c.put(trunk & (_xs() < x + w * 0.3), P.BROWN)
         c.put(trunk & (_xs() > x + w * 0.8), (60, 30, 25))
         c.put(trunk & ((_ys() + _xs() * 3) % 11 == 0), (60, 30, 25))
-    # the canopy
-    for k in range(9):
-        cx, cy, r = rng.integers(0, W), rng.integers(-6, 8), rng.integers(14, 24)
-        cm = c.ellipse_mask(cx - r * 1.4, cy - r, cx + r * 1.4, cy + r)
-        c.put(cm, (0, 70, 20))
-        c.texture(cm, P.GREEN, 0.35, seed=k)
+    # the canopy: heavy clumps of leaves, lit from above where the light gets in
+    canopy = c.blank()
+    clumps = []
+    for k in range(16):
+        cx, cy = rng.integers(-10, W + 10), rng.integers(-8, 14)
+        r = rng.integers(10, 18)
+        m = c.ellipse_mask(cx - r * 1.3, cy - r, cx + r * 1.3, cy + r)
+        clumps.append((m, r))
+        canopy |= m
+    c.put(grow(canopy) & ~canopy, P.BLACK)
+    for m, r in clumps:
+        c.put(grow(m) & ~m & canopy, (0, 40, 0))
+        c.put(m, DARK)
+        c.put(m & _shift(m, r // 3, r // 4), (0, 130, 0))
+        c.put(m & _shift(m, r // 2 + 2, r // 3 + 2), P.GREEN)
+    c.texture(canopy, (0, 40, 0), 0.35, seed=11)
+    for _ in range(40):
+        x, y = rng.integers(0, W), rng.integers(0, 26)
+        if canopy[y, x]:
+            c.put(c.rect_mask(x, y, x + 1, y), P.GREEN_L)
+    # leaf litter on the ground
+    for _ in range(70):
+        x, y = rng.integers(0, W), rng.integers(74, H)
+        c.dot(int(x), int(y), [P.BROWN, P.MAROON, (0, 130, 0)][rng.integers(3)])
     # ferns and toadstools
     for fx in (30, 84, 140, 184):
         for a in np.linspace(-1.2, 1.2, 5):
