@@ -4,7 +4,6 @@ Shapes and pictograms are painted in table colours; gradients, mist and mixed
 colours are painted as any RGB and become ordered dither when the picture is saved.
 """
 
-import math
 import pathlib
 
 import numpy as np
@@ -161,16 +160,14 @@ class Canvas:
         col = self.col(c)
         self.rgb[mask] = (self.rgb * (1 - a) + col * a)[mask]
 
-    def sprite(self, mask, fill, outline=None, light=None, shade=None, inline=True):
+    def sprite(self, mask, fill, outline=None, light=None, shade=None):
         """A silhouette in fill with a one-pixel outline and a lit and a shaded rim.
 
-        With inline, gaps inside the silhouette one pixel wide take the outline colour
-        (the pictogram's own drawing lines); the outline always rings the outside.
+        Gaps inside the silhouette one pixel wide take the outline colour too: they are
+        the pictogram's own drawing lines.
         """
         if outline is not None:
             ring = grow(mask, diagonal=False) & ~mask
-            if not inline:
-                ring &= ~self._holes(mask)
             self.put(ring, outline)
         self.put(mask, fill)
         if light is not None:
@@ -178,10 +175,6 @@ class Canvas:
         if shade is not None:
             self.put(edge(mask, 1, 0) & ~edge(mask, -1, 0), shade)
         return mask
-
-    @staticmethod
-    def _holes(mask):
-        return np.zeros_like(mask)
 
     def pictogram(self, name, x, y, w, h, fill, outline=None, light=None, shade=None,
                   **kw):

@@ -98,8 +98,6 @@ def village_street():
         S.cottage(c, x, base, w, h, chimney=w > 20, roof=P.BROWN if k % 2 == 0 else P.RED,
                   wall=P.TAN if k != 1 else P.WHITE, door_side=0.2, seed=k + 3)
     # picket fences along the lane
-    for x0, x1, y, sgn in ((38, 86, 0, 1), (110, 160, 0, -1)):
-        pass
     for k in range(8):
         x = 40 - k * 5
         y = 80 + k * 2
@@ -915,7 +913,7 @@ def castle(c, cx, base, s=1.0, gate_open=False):
     """The king's castle: a curtain wall between two round towers, a keep behind."""
     ys, xs = np.mgrid[0:c.h, 0:c.w]
     keep = c.rect_mask(cx - 16 * s, base - 70 * s, cx + 16 * s, base - 30 * s)
-    keep_top = crenels = S.crenels(c, int(cx - 18 * s), int(cx + 18 * s), int(base - 70 * s), 4, 3, 4)
+    keep_top = S.crenels(c, int(cx - 18 * s), int(cx + 18 * s), int(base - 70 * s), 4, 3, 4)
     S.outline(c, keep | keep_top)
     S.stone_wall(c, keep | keep_top, bw=7, bh=4, seed=12)
     c.rect(int(cx - 3 * s), int(base - 60 * s), int(cx + 3 * s), int(base - 50 * s), P.BLACK)
@@ -953,7 +951,6 @@ def castle_gate():
     S.cloud(c, 14, 8, 30, seed=91)
     S.cloud(c, 160, 4, 28, seed=92)
     S.hills(c, 66, 6, (40, 150, 60), seed=22)
-    ground = c.rect_mask(0, 80, W, H)
     S.grass(c, c.rect_mask(0, 64, W, H), seed=23, tufts=60)
     castle(c, 98, 82)
     # the moat and the lowered drawbridge

@@ -215,7 +215,6 @@ def title():
     c.put(SC.crenels(c, 206, 282, 124, 5, 4, 5), 6)
     c.put(c.rect_mask(236, 134, 252, 154) | c.ellipse_mask(236, 126, 252, 142), 0)
     # a road winding up the hill
-    road = c.poly_mask([(40, 281), (110, 281), (180, 210), (236, 156), (244, 156), (200, 212), (140, 281)])
     road = c.line_mask([(90, 281), (150, 236), (200, 200), (244, 156)], 14)
     c.put(road & hill | road & (ys > 240), 9)
     # the near ground and the hero
