@@ -1,5 +1,5 @@
 // Torvina played headless from the title to its endings with --seed 1: the winning
-// walkthrough and a death at each of the four deadly places, on the game's data disk (the
+// walkthrough, the solver's shortest win and a death at each of the four deadly places, on the game's data disk (the
 // build's own, or one the kit builds here from games/torvina). Screens are compared only
 // where they hold text alone (the message box, the end box, the place name), so new art
 // does not change them; MORVANE_UPDATE_WALKTHROUGHS=1 writes those crops anew.
@@ -115,6 +115,9 @@ TEST(TorvinaWalkthrough, WinsFromTheTitleToTheEnding) {
             {"won.png", kEndBox, "won.png"},                    // the won end box
         }});
 }
+
+// The solver's shortest win, as its --script option wrote it.
+TEST(TorvinaWalkthrough, TheSolversWayWins) { Play({"solver_win.txt", "To je vše, přátelé!", {}}); }
 
 TEST(TorvinaWalkthrough, EachDeadlyPlaceKillsAfterItsWarning) {
   for (const auto& [script, shot] : {std::pair{"lose_dragon.txt", "dragon.png"},
