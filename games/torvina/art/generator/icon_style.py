@@ -5,8 +5,6 @@ shaded along its lower rim and ringed by a darker outline, on a black field in a
 night-blue frame so that it stands apart from the grey board cell around it.
 """
 
-import numpy as np
-
 import palettes as P
 from canvas import Canvas
 
@@ -106,7 +104,6 @@ def paint_part(c, m, mat):
 
 def arrow_mask(c, tip, direction, length, shaft, head):
     """An arrow whose tip is at `tip`, pointing along direction (dx, dy), as a mask."""
-    import numpy as np
     tx, ty = tip
     dx, dy = direction
     n = (dx * dx + dy * dy) ** 0.5

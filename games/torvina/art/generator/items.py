@@ -342,7 +342,6 @@ def r_oldman_asleep(c):
 
 
 def r_snuffbox(c):
-    body = c.ellipse_mask(6, 14, 34, 34)
     side = c.rect_mask(6, 22, 34, 28) | c.ellipse_mask(6, 20, 34, 34)
     paint(c, side, "iron")
     lid = c.ellipse_mask(6, 12, 34, 28)

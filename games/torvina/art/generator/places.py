@@ -87,7 +87,7 @@ def village_street():
     S.cloud(c, 70, 5, 40, seed=9)
     S.hills(c, 46, 8, (60, 170, 60), seed=3)
     S.grass(c, c.rect_mask(0, 46, W, H), seed=6)
-    lane = S.road(c, 100, 95, 46, 6, 80)
+    S.road(c, 100, 95, 46, 6, 80)
     # cottages on both sides, smaller towards the far end
     for k, (x, base, w, h) in enumerate([(64, 52, 16, 7), (36, 60, 26, 11),
                                          (0, 74, 36, 18)]):

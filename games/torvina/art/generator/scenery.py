@@ -8,7 +8,7 @@ the upper left.
 import numpy as np
 
 import palettes as P
-from canvas import grow, _shift, fill_holes
+from canvas import grow, _shift
 
 # mixed colours (they dither between two table colours)
 DARK_GREEN = (0, 100, 0)
@@ -288,7 +288,6 @@ def cottage(c, x, base, w, h, roof=P.RED, roof_dark=P.MAROON, wall=P.WHITE,
 def stone_wall(c, mask, base=(120, 120, 120), mortar=P.DARK_GREY, light=P.GREY,
                bw=8, bh=4, seed=9):
     """Ashlar: rows of stones, each with a lit top edge."""
-    rng = np.random.default_rng(seed)
     c.put(mask, base)
     c.texture(mask, P.DARK_GREY, 0.35, seed=seed)
     ys, xs = np.mgrid[0:c.h, 0:c.w]
@@ -320,7 +319,6 @@ def crenels(c, x0, x1, top, merlon=5, gap=4, h=4):
 
 def tower(c, x, base, w, h, roof=P.RED, cone=True, seed=3, flag=True):
     body = c.rect_mask(x, base - h, x + w, base)
-    top = body.copy()
     if cone:
         roofm = c.poly_mask([(x - 2, base - h), (x + w / 2, base - h - w * 1.3),
                              (x + w + 2, base - h)])

@@ -5,7 +5,6 @@ import numpy as np
 import figures as F
 import icon_style as S
 import palettes as P
-from canvas import Canvas, fill_holes, grow
 
 M, W = S.MARGIN, S.SIZE - 2 * S.MARGIN  # inner box of an icon
 
