@@ -99,11 +99,13 @@ class WebBackend final : public Backend {
   static EM_BOOL OnBlur(int type, const EmscriptenFocusEvent* event, void* self);
   void PictureAt(const EmscriptenMouseEvent& event, int& x, int& y) const;
   void Handle(Machine& host, const PageEvent& event);
+  void ShowRows(int first, int last);
 
   HostOptions options_;
   double startMs_ = emscripten_get_now();
   std::vector<PageEvent> events_;
-  std::vector<uint32_t> frame_ = std::vector<uint32_t>(size_t(kScreenWidth) * kScreenHeight);
+  std::vector<uint32_t> frame_ = std::vector<uint32_t>(size_t(kScreenWidth) * kScreenHeight);  // being made
+  std::vector<uint32_t> shown_ = std::vector<uint32_t>(size_t(kScreenWidth) * kScreenHeight);  // on the canvas
   uint64_t lastPresentUs_ = 0;
   uint64_t presentedBlinkPhase_ = 0;
   bool wasGraphics_ = false;   // the canvas holds a converted graphics picture
@@ -229,6 +231,27 @@ void ToCanvasOrder(uint32_t* pixels, size_t count) {
   }
 }
 
+// Rows first..last of frame_ onto the canvas, but only the runs of rows whose pixels
+// differ from what it shows: a game redraws much that stays the same (the board's cursor
+// is drawn anew at every pass of the play screen's wait), and every row handed to the
+// page costs the browser a copy and a repaint.
+void WebBackend::ShowRows(int first, int last) {
+  ToCanvasOrder(&frame_[size_t(first) * kScreenWidth], size_t(last - first + 1) * kScreenWidth);
+  auto differs = [&](int row) {
+    const size_t at = size_t(row) * kScreenWidth;
+    return !std::equal(&frame_[at], &frame_[at] + kScreenWidth, &shown_[at]);
+  };
+  for (int y = first; y <= last;) {
+    while (y <= last && !differs(y)) ++y;
+    const int runStart = y;
+    while (y <= last && differs(y)) ++y;
+    if (runStart > last) break;
+    const size_t at = size_t(runStart) * kScreenWidth, count = size_t(y - runStart) * kScreenWidth;
+    std::copy(&frame_[at], &frame_[at] + count, &shown_[at]);
+    morvane_canvas_put_rows(reinterpret_cast<const uint8_t*>(&shown_[at]), runStart, y - runStart);
+  }
+}
+
 void WebBackend::Present(Machine& host) {
   const uint64_t now = NowUs();
   const MouseState mouse = host.MouseNow();
@@ -256,12 +279,7 @@ void WebBackend::Present(Machine& host) {
     if (pointer) TextCellAt(mouse.x, mouse.y, look.pointerColumn, look.pointerRow);
     PaintTextScreen(host.Text(), host.Dac(), ConsoleFont(), look, frame_.data(), kScreenWidth);
   }
-  if (first <= last) {
-    uint32_t* rows = frame_.data() + size_t(first) * kScreenWidth;
-    const int count = last - first + 1;
-    ToCanvasOrder(rows, size_t(count) * kScreenWidth);
-    morvane_canvas_put_rows(reinterpret_cast<const uint8_t*>(rows), first, count);
-  }
+  if (first <= last) ShowRows(first, last);
   wasGraphics_ = host.GraphicsMode();
   pointerDrawn_ = pointer && wasGraphics_;
   pointerDrawnY_ = mouse.y;

@@ -6,17 +6,29 @@
 #include "presenter/presenter.h"
 
 namespace web {
+namespace {
+
+// The host shows a change at the program's next pause or poll, so what a program draws or
+// writes last (korvex's closing lines) is shown once more when it ends: the page keeps it.
+struct ShowTheLastPicture {
+  platform::Machine& machine;
+  ~ShowTheLastPicture() { machine.GetBackend().Present(machine); }
+};
+
+}  // namespace
 
 int RunKorvex(const std::vector<std::string>& argv, platform::BackendFactory display) {
   const platform::ProgramInfo info{.name = "korvex", .version = "1.10", .usage = "", .display = display};
-  return platform::RunOnMachine(info, argv, [](platform::Machine&, const std::vector<std::string>&) {
+  return platform::RunOnMachine(info, argv, [](platform::Machine& machine, const std::vector<std::string>&) {
+    ShowTheLastPicture last{machine};
     core::RunKorvex();
   });
 }
 
 int RunTellar2(const std::vector<std::string>& argv, platform::BackendFactory display) {
   const platform::ProgramInfo info{.name = "tellar2", .version = "2.00", .usage = "FILE [SIZE]", .display = display};
-  return platform::RunOnMachine(info, argv, [](platform::Machine&, const std::vector<std::string>& args) {
+  return platform::RunOnMachine(info, argv, [](platform::Machine& machine, const std::vector<std::string>& args) {
+    ShowTheLastPicture last{machine};
     presenter::RunTellaro(args);
   });
 }
