@@ -5,6 +5,7 @@ import numpy as np
 import figures as F
 import icon_style as S
 import palettes as P
+from canvas import grow
 
 M, W = S.MARGIN, S.SIZE - 2 * S.MARGIN  # inner box of an icon
 
@@ -53,17 +54,20 @@ def turn():
     c = S.board()
     plate = c.rect_mask(8, 31, 32, 35)
     hub = c.ellipse_mask(15, 25, 25, 35) & c.rect_mask(0, 0, 40, 31)
-    stick = c.line_mask([(20, 29), (28, 12)], 3)
-    knob = c.ellipse_mask(24, 5, 33, 14)
+    stick = c.line_mask([(20, 29), (27, 17)], 3)
+    knob = c.ellipse_mask(23, 10, 32, 19)
+    # where the lever was, dim
+    ghost = c.line_mask([(20, 29), (12, 17)], 3) & ~hub
+    c.put(ghost, P.DARK_GREY)
+    c.put(c.ellipse_mask(8, 10, 17, 19), P.DARK_GREY)
     S.paint(c, stick, "iron")
     S.paint(c, hub, "stone")
     S.paint(c, plate, "wood")
     S.paint(c, knob, "red")
-    # where the lever was, dim, and the swing between
-    ghost = c.line_mask([(20, 29), (12, 13)], 3) & ~hub
-    c.put(ghost, P.DARK_GREY)
-    arc = c.arc_mask((3, 4, 37, 40), 228, 290, 2) & ~(knob | stick)
-    head = S.arrow_mask(c, (24, 3), (1, 0.1), 5, 2, 3)
+    # the swing between, an arc with a head
+    arc = c.arc_mask((-4, 5, 44, 53), 238, 284, 2)
+    head = S.arrow_mask(c, (30, 6), (1, 0.3), 5, 2, 3)
+    c.put(grow(arc | head) & ~(arc | head | knob), P.BROWN)
     c.put(arc | head, P.YELLOW)
     return c
 
