@@ -64,8 +64,16 @@ before(async () => {
   // A page's clock is real: every poll lasts a little longer than the millisecond the test
   // host counts, so a script for the page leaves the title's fades some time.
   site = await serve(config.site, 0, {'/tests/shots.txt': 'wait 3500\nkey space\nwait 2000\nshot play.png\n'});
+  // A disk with an introduction, made into a site by the kit: tellar2 shows it first.
+  const introGame = copyOfGame('intro');
+  fs.writeFileSync(path.join(introGame, 'INTRO.PTX'), 'Hello from the test\r\n\r\nA second line\r\n');
+  fs.writeFileSync(path.join(introGame, 'intro.txt'), 'wait 5000\nshot intro.png\nkey esc\n');
+  const tellar = run(path.join(config.nativeBin, 'tellar2'), ['--headless', '--input', 'intro.txt', 'INTRO.PTX'], introGame);
+  assert.strictEqual(tellar.status, 0, tellar.stderr);
+  shots.intro = picture(path.join(introGame, 'intro.png'));
+  for (const name of ['intro.txt', 'intro.png']) fs.unlinkSync(path.join(introGame, name));
   kitSite = path.join(temporaryDir('kit'), 'site');
-  const kit = run(path.join(config.nativeBin, 'morvane-kit'), ['web', config.game, kitSite, '--title', 'Kit & game',
+  const kit = run(path.join(config.nativeBin, 'morvane-kit'), ['web', introGame, kitSite, '--title', 'Kit & game',
                                                                '--engine', config.site], '.');
   assert.strictEqual(kit.status, 0, kit.stderr);
   kitSite = await serve(kitSite, 0);
@@ -174,10 +182,12 @@ test('an input script in the address plays and hands over its shots', async () =
   await player.page.close();
 });
 
-test('the kit makes a site of the disk that plays the same', async () => {
+test('the kit makes a site of a disk that plays its introduction in tellar2, then korvex', async () => {
   const player = await openPage('', kitSite);
   await player.load();
   assert.strictEqual(await player.page.title(), 'Kit & game');
+  await player.shows('intro');
+  await player.key('Escape');  // the presenter ends after this page
   await playSteps(player, kFirstRun.slice(0, 2));
   await player.page.close();
 });
