@@ -49,9 +49,9 @@ async function morvaneFetch(url) {
   return response.arrayBuffer();
 }
 
-// The folder the game runs in: one per page address, so two games on one site keep their
-// stories apart.
-Module['morvaneGameDir'] = '/saved' + (location.pathname.replace(/[^A-Za-z0-9]+/g, '-') || '-');
+// The folder the game runs in: one per page address (".../" and ".../index.html" are one),
+// so two games on one site keep their stories apart.
+Module['morvaneGameDir'] = '/saved' + location.pathname.replace(/index\.html?$/, '').replace(/[^A-Za-z0-9]+/g, '-');
 Module['morvaneSyncs'] = 0;  // stores of the written files finished so far (the tests wait on it)
 Module['morvanePersistent'] = false;
 
