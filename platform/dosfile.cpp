@@ -8,6 +8,7 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +28,9 @@ namespace {
 
 constexpr size_t kTextBufferSize = 4096;
 constexpr uint8_t kCtrlZ = 26;
+// The most a text file gives its reader; what lies beyond reads as the end of the text.
+// No file of ours comes near it, and a huge or sparse file cannot keep a reader busy.
+constexpr uint64_t kTextReadLimit = 64ull << 20;
 
 // Where the program stands: a drive and that drive's directory, or the start location.
 struct DosLocation {
@@ -218,11 +222,24 @@ std::string_view Meaning(int code) {
   }
 }
 
-// Opens an existing file for reading. Returns 0 or the DOS error number.
+// Repeats a call that a signal interrupted before it could do anything.
+template <typename Call>
+auto RetryInterrupted(Call call) {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+// Opens an existing file for reading. Returns 0 or the DOS error number. Only an ordinary
+// file opens: a directory, a device, a pipe or a socket (also behind a symbolic link) is
+// refused with 5, so that no reader meets a file that never ends or never answers. The
+// open itself does not wait for a pipe's writer.
 int OpenForReading(std::string_view name, int& fd) {
   auto host = ResolveHost(name);
   if (!host) return 3;
-  fd = open(host->c_str(), O_RDONLY | O_CLOEXEC);
+  fd = RetryInterrupted([&] { return open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); });
   if (fd < 0) {
     switch (errno) {
       case ENOENT: return ParentIsDirectory(*host) ? 2 : 3;
@@ -232,23 +249,32 @@ int OpenForReading(std::string_view name, int& fd) {
     }
   }
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     fd = -1;
     return 5;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return 0;
 }
 
+// A file that exists and that DOS would call read-only: no one may write it.
+bool IsReadOnly(const struct stat& st) { return (st.st_mode & 0222) == 0; }
+
 // Creates a file or empties the existing one (of any letter case). A new file gets mode
-// 0644 whatever the umask. Returns 0 or the DOS error number.
+// 0644 whatever the umask; a read-only one is refused with 5, as DOS refused it. Devices
+// may be written (NUL, a full disk's /dev/full); opening never waits for a pipe's reader.
+// Returns 0 or the DOS error number.
 int OpenForWriting(std::string_view name, int& fd) {
   auto host = ResolveHost(name);
   if (!host) return 3;
   struct stat st;
   bool existed = lstat(host->c_str(), &st) == 0;
-  fd = open(host->c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0 && errno == EACCES) fd = open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  struct stat target;
+  if (existed && stat(host->c_str(), &target) == 0 && (S_ISDIR(target.st_mode) || IsReadOnly(target))) return 5;
+  const int flags = O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  fd = RetryInterrupted([&] { return open(host->c_str(), O_RDWR | flags, 0644); });
+  if (fd < 0 && errno == EACCES) fd = RetryInterrupted([&] { return open(host->c_str(), O_WRONLY | flags, 0644); });
   if (fd < 0) {
     switch (errno) {
       case ENOENT: case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
@@ -258,6 +284,7 @@ int OpenForWriting(std::string_view name, int& fd) {
     }
   }
   if (!existed) fchmod(fd, 0644);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);  // a device's writes wait as they always did
   return 0;
 }
 
@@ -291,13 +318,71 @@ uint64_t WriteFully(int fd, const void* buffer, uint64_t count, bool& hardError)
   return done;
 }
 
-void SyncDirectoryOf(const std::string& host) {
+// fsync that a signal does not cut short. Devices and some file systems cannot sync;
+// that is no failure of the data.
+bool SyncToDisk(int fd) {
+  if (RetryInterrupted([&] { return fsync(fd); }) == 0) return true;
+  return errno == EINVAL || errno == EROFS || errno == ENOTSUP;
+}
+
+std::string DirectoryOf(const std::string& host) {
   size_t slash = host.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+}
+
+// Makes a rename in the directory durable. False when the directory's flush failed: the
+// new file is in place but may not survive a power cut. A directory that cannot be opened
+// (no read permission) is left to the system.
+bool SyncDirectoryOf(const std::string& host) {
+  const std::string dir = DirectoryOf(host);
+  int fd = RetryInterrupted([&] { return open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0) return true;
+  const bool synced = SyncToDisk(fd);
   close(fd);
+  return synced;
+}
+
+// A name for a file beside host that no one else uses: the file's own name, a part that
+// differs from process to process and call to call, and ".new".
+std::string UniqueNameBeside(const std::string& host) {
+  static uint64_t counter = 0;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  uint64_t x = (uint64_t(getpid()) << 40) ^ (uint64_t(now.tv_nsec) << 8) ^ uint64_t(now.tv_sec) ^ ++counter * 0x9E3779B97F4A7C15ull;
+  x ^= x >> 31;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 29;
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string part;
+  for (int i = 0; i < 8; ++i, x /= 36) part += kLetters[x % 36];
+  return host + "." + part + ".new";
+}
+
+// Creates a new file beside host for writing, under a name of its own: never an existing
+// file, never through a symbolic link planted in the folder. Returns 0 or the DOS error
+// number; fd and tempHost are set on success.
+int CreateBeside(const std::string& host, mode_t mode, int& fd, std::string& tempHost) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempHost = UniqueNameBeside(host);
+    fd = RetryInterrupted([&] {
+      return open(tempHost.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    });
+    if (fd >= 0) {
+      if (fchmod(fd, mode) == 0) return 0;  // the umask must not change the mode
+      close(fd);
+      unlink(tempHost.c_str());
+      fd = -1;
+      return 5;
+    }
+    if (errno == EEXIST) continue;
+    switch (errno) {
+      case ENOENT: case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
+      case EMFILE: case ENFILE: return 4;
+      case ENOSPC: case EDQUOT: return 101;
+      default: return 5;
+    }
+  }
+  return 5;
 }
 
 }  // namespace
@@ -537,9 +622,7 @@ bool File::Eof() {
 
 void File::Flush() {
   RequireOpen("flush");
-  // Devices and some file systems cannot sync; that is no failure of the data.
-  if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
-    FailIo(101, "flush", name_);
+  if (!SyncToDisk(fd_)) FailIo(101, "flush", name_);
 }
 
 void File::Close() {
@@ -557,24 +640,48 @@ void File::ReplaceFile(std::string_view tempName, std::string_view finalName) {
                   errno == ENOTEMPTY || errno == EBUSY;
     FailIo(denied ? 5 : 101, "rename", finalName);
   }
-  SyncDirectoryOf(*to);
+  if (!SyncDirectoryOf(*to)) FailIo(101, "flush", finalName);
 }
 
 void File::WriteWhole(std::string_view name, const void* bytes, uint32_t size) {
-  const std::string beside = std::string(name) + ".new";
+  auto host = ResolveHost(name);
+  if (!host) FailIo(3, "create", name);
+  // The file it replaces keeps its permission bits; one that DOS would call read-only, a
+  // directory or a device is not replaced at all.
+  mode_t mode = 0644;
+  struct stat old;
+  if (lstat(host->c_str(), &old) == 0) {
+    struct stat target = old;
+    if (S_ISLNK(old.st_mode) && stat(host->c_str(), &target) != 0) target = old;  // a dangling link
+    if (!S_ISLNK(target.st_mode) && !S_ISREG(target.st_mode)) FailIo(5, "create", name);
+    if (S_ISREG(target.st_mode)) {
+      if (IsReadOnly(target)) FailIo(5, "create", name);
+      mode = target.st_mode & 0777;
+    }
+  } else if (!ParentIsDirectory(*host)) {
+    FailIo(3, "create", name);
+  }
   File file;
   file.name_ = std::string(name);
-  if (int code = OpenForWriting(beside, file.fd_)) FailIo(code, "create", name);
+  std::string beside;
+  if (int code = CreateBeside(*host, mode, file.fd_, beside)) FailIo(code, "create", name);
   try {
     file.Write(bytes, size);
     file.Flush();
     file.Close();
-    ReplaceFile(beside, name);
   } catch (const ProgramEnd&) {
     file.CloseSilently();
-    TryErase(beside);
+    unlink(beside.c_str());
     throw;
   }
+  if (rename(beside.c_str(), host->c_str()) != 0) {
+    const bool denied = errno == EACCES || errno == EPERM || errno == EROFS || errno == EISDIR ||
+                        errno == ENOTEMPTY || errno == EBUSY;
+    unlink(beside.c_str());
+    FailIo(denied ? 5 : 101, "rename", name);
+  }
+  // The new file is in place; a folder that cannot be flushed may still lose it.
+  if (!SyncDirectoryOf(*host)) FailIo(101, "flush", name);
 }
 
 // ---- TextFile ----
@@ -602,6 +709,7 @@ void TextFile::Reset(std::string_view name) {
   buffer_.clear();
   pos_ = 0;
   atEnd_ = false;
+  readLeft_ = kTextReadLimit;
   if (int code = OpenForReading(name, fd_)) FailIo(code, "open", name);
   mode_ = Mode::Input;
 }
@@ -619,17 +727,19 @@ void TextFile::Rewrite(std::string_view name) {
 int TextFile::Peek() {
   if (pos_ < buffer_.size()) return uint8_t(buffer_[pos_]);
   if (atEnd_) return -1;
-  buffer_.resize(kTextBufferSize);
+  if (readLeft_ == 0) {
+    atEnd_ = true;
+    return -1;
+  }
+  buffer_.resize(size_t(std::min<uint64_t>(kTextBufferSize, readLeft_)));
   pos_ = 0;
-  ssize_t n;
-  do {
-    n = read(fd_, buffer_.data(), buffer_.size());
-  } while (n < 0 && errno == EINTR);
+  ssize_t n = RetryInterrupted([&] { return read(fd_, buffer_.data(), buffer_.size()); });
   if (n < 0) {
     buffer_.clear();
     FailIo(100, "read", name_);
   }
   buffer_.resize(size_t(n));
+  readLeft_ -= uint64_t(n);
   if (n == 0) {
     atEnd_ = true;
     return -1;

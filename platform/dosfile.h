@@ -75,7 +75,9 @@ bool CopyModeBits(std::string_view fromDos, std::string_view toDos);
 // ---- files ----
 
 // A byte or record file, as Pascal's untyped and typed files: positions and counts are in
-// records. Files created get mode 0644. Every failure ends the program with FailIo.
+// records. Only an ordinary file opens for reading (anything else: error 5). Files created
+// get mode 0644; a read-only file is not written (error 5). Every failure ends the program
+// with FailIo.
 class File {
  public:
   File() = default;
@@ -99,10 +101,13 @@ class File {
   // Puts a finished file in place of finalName (any letter case), replacing it in one
   // step: a save is written beside, flushed, then moved over the old one.
   static void ReplaceFile(std::string_view tempName, std::string_view finalName);
-  // Writes a whole file so that a failure never costs the old one: the bytes go to a file
-  // beside it (name + ".new"), are flushed to the disk and only then renamed over it. A
-  // failure ends the program with its numbered error naming the file (not the one
-  // beside it, which is removed on the way out).
+  // Writes a whole file so that a failure never costs the old one: the bytes go to a new
+  // file beside it (a name of its own ending in ".new", created so that it is never an
+  // existing file or a link), are flushed to the disk and only then renamed over it; then
+  // the folder is flushed. The replaced file's permission bits are kept; a read-only one
+  // is refused with 5. A failure ends the program with its numbered error naming the file
+  // (not the one beside it, which is removed on the way out; a failed flush of the folder
+  // after the rename is 101 with the new file in place).
   static void WriteWhole(std::string_view name, const void* bytes, uint32_t size);
 
  private:
@@ -115,7 +120,8 @@ class File {
 };
 
 // A text file of lines: reading ends a line at CR LF, LF or a lone CR; a Ctrl-Z byte
-// (26) ends the text; past the end every line reads empty. Writing ends lines with CR LF.
+// (26) ends the text, and so do the first 64 MB; past the end every line reads empty.
+// Writing ends lines with CR LF.
 class TextFile {
  public:
   TextFile() = default;
@@ -148,6 +154,7 @@ class TextFile {
   std::vector<char> buffer_;
   size_t pos_ = 0;      // next byte of buffer_ to read
   bool atEnd_ = false;  // the last read found the end of the file
+  uint64_t readLeft_ = 0;  // bytes the reader may still take from the file
 };
 
 // A whole decimal number with optional sign, blanks allowed before and after.

@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 #include "platform/dosfile.h"
@@ -120,27 +118,20 @@ std::string StartFolder() {
   return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
 }
 
-// Reads and parses --input; a script that cannot be used stops the program before it starts.
+// Opens and checks --input; a script that cannot be used stops the program before it
+// starts. The script is read as it plays, so a long one costs no memory.
 std::unique_ptr<Script> LoadScript(const ProgramInfo& info, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "%s: cannot read the input script %s\n", info.name, path.c_str());
-    throw ProgramEnd{kExitBadUsage};
-  }
-  std::stringstream text;
-  text << in.rdbuf();
   ScriptError error;
-  auto commands = ParseScript(text.str(), error);
-  if (!commands) {
-    std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), error.line, error.message.c_str());
+  auto source = OpenScriptFile(path, StartFolder(), error);
+  if (!source) {
+    if (error.line == 0) {
+      std::fprintf(stderr, "%s: %s\n", info.name, error.message.c_str());
+    } else {
+      std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), error.line, error.message.c_str());
+    }
     throw ProgramEnd{kExitBadUsage};
   }
-  // Relative paths of the dumps are taken from the folder the program started in, even if
-  // the program changes its directory later.
-  const std::string folder = StartFolder();
-  for (auto& command : *commands)
-    if (!command.path.empty() && command.path[0] != '/') command.path = folder + "/" + command.path;
-  return std::make_unique<Script>(std::move(*commands), path);
+  return std::make_unique<Script>(std::move(source), path);
 }
 
 void ConsoleSink(std::string_view line) { TheHost().WriteLine(line); }

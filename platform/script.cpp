@@ -3,13 +3,20 @@
 // wait running; a wait counts from the moment the command before it took effect.
 #include "platform/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <map>
 #include <sstream>
 
 #include "platform/codepage.h"
+#include "platform/program.h"
 
 namespace platform {
 namespace {
@@ -130,6 +137,25 @@ std::string ParseLine(const std::string& raw, ScriptCommand& command) {
   return "unknown command '" + verb + "'";
 }
 
+// Writes a dump as the whole file; false when not all of it reached the file or the
+// close failed (a full disk, a folder that cannot be written).
+bool WriteDumpFile(const std::string& path, const std::string& bytes) {
+  int fd;
+  do {
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  const bool closed = close(fd) == 0 || errno == EINTR;
+  return done == bytes.size() && closed;
+}
+
 }  // namespace
 
 std::optional<KeyPress> KeyByName(const std::string& name) {
@@ -160,44 +186,215 @@ std::string ScriptKeyName(KeyPress key) {
   return name;
 }
 
+namespace {
+
+enum class LineKind { Blank, Command, Error };
+
+// One line of a script, with its number: blank (or a comment), a command, or an error.
+LineKind ParseScriptLine(std::string line, int number, ScriptCommand& command, ScriptError& error) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  auto words = Words(line);
+  if (words.empty() || words[0][0] == '#') return LineKind::Blank;
+  if (words[0] != "type") {
+    // A '#' starts a comment, except inside the literal text of `type`.
+    if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+  }
+  command = ScriptCommand{};
+  command.line = number;
+  std::string problem = ParseLine(line, command);
+  if (problem.empty()) return LineKind::Command;
+  error = {number, problem};
+  return LineKind::Error;
+}
+
+// The commands of a list in memory.
+class ListSource final : public ScriptSource {
+ public:
+  explicit ListSource(std::vector<ScriptCommand> commands) : commands_(std::move(commands)) {}
+  std::optional<ScriptCommand> Next() override {
+    if (next_ >= commands_.size()) return std::nullopt;
+    return std::move(commands_[next_++]);
+  }
+
+ private:
+  std::vector<ScriptCommand> commands_;
+  size_t next_ = 0;
+};
+
+// A script file read a piece at a time: checked whole when it is opened, then parsed
+// again line by line as the script plays. Only the bytes that the check saw are read.
+class FileSource final : public ScriptSource {
+ public:
+  FileSource(int fd, uint64_t size, std::string path, std::string folder)
+      : fd_(fd), size_(size), path_(std::move(path)), folder_(std::move(folder)) {}
+  ~FileSource() override { close(fd_); }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  // Goes through every line; false and error at the first that does not parse.
+  bool Check(ScriptError& error) {
+    ScriptCommand command;
+    for (;;) {
+      switch (NextLine(command, error)) {
+        case Step::End: return Rewind(error);
+        case Step::Error: return false;
+        case Step::Command: break;
+      }
+    }
+  }
+
+  std::optional<ScriptCommand> Next() override {
+    ScriptCommand command;
+    ScriptError error;
+    switch (NextLine(command, error)) {
+      case Step::End: return std::nullopt;
+      case Step::Command: return command;
+      case Step::Error: break;
+    }
+    std::fprintf(stderr, "%s:%d: %s\n", path_.c_str(), error.line, error.message.c_str());
+    throw ProgramEnd{kExitBadUsage};
+  }
+
+ private:
+  enum class Step { Command, End, Error };
+
+  Step NextLine(ScriptCommand& command, ScriptError& error) {
+    std::string line;
+    for (;;) {
+      bool any = false;
+      line.clear();
+      for (;;) {
+        if (pos_ == buffer_.size() && !Fill(error)) return Step::Error;
+        if (pos_ == buffer_.size()) break;  // the end of the file
+        any = true;
+        const char c = buffer_[pos_++];
+        if (c == '\n') break;
+        line += c;
+      }
+      if (!any) return Step::End;
+      ++number_;
+      switch (ParseScriptLine(line, number_, command, error)) {
+        case LineKind::Blank: continue;
+        case LineKind::Error: return Step::Error;
+        case LineKind::Command: break;
+      }
+      // Relative paths of the dumps are taken from the folder the program started in,
+      // even if the program changes its directory later.
+      if (!command.path.empty() && command.path[0] != '/') command.path = folder_ + "/" + command.path;
+      return Step::Command;
+    }
+  }
+
+  // The next piece of the file; false (and error) when it cannot be read.
+  bool Fill(ScriptError& error) {
+    buffer_.resize(size_t(std::min<uint64_t>(kPieceSize, size_ - read_)));
+    pos_ = 0;
+    size_t got = 0;
+    while (got < buffer_.size()) {
+      const ssize_t n = read(fd_, buffer_.data() + got, buffer_.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = {0, "cannot read the input script"};
+        return false;
+      }
+      if (n == 0) break;  // shorter now than when it was opened
+      got += size_t(n);
+    }
+    buffer_.resize(got);
+    read_ += got;
+    return true;
+  }
+
+  bool Rewind(ScriptError& error) {
+    if (lseek(fd_, 0, SEEK_SET) != 0) {
+      error = {0, "cannot read the input script"};
+      return false;
+    }
+    buffer_.clear();
+    pos_ = 0;
+    read_ = 0;
+    number_ = 0;
+    return true;
+  }
+
+  static constexpr size_t kPieceSize = 64 * 1024;
+  int fd_;
+  uint64_t size_;  // the file's size when it was opened
+  std::string path_, folder_;
+  std::string buffer_;
+  size_t pos_ = 0;
+  uint64_t read_ = 0;
+  int number_ = 0;
+};
+
+std::string MegabytesOf(uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
+
+}  // namespace
+
 std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, ScriptError& error) {
   std::vector<ScriptCommand> commands;
   std::istringstream in(text);
   int number = 0;
   for (std::string line; std::getline(in, line);) {
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    auto words = Words(line);
-    if (words.empty() || words[0][0] == '#') continue;
-    std::string body = line;
-    if (words[0] != "type") {
-      // A '#' starts a comment, except inside the literal text of `type`.
-      if (size_t hash = body.find('#'); hash != std::string::npos) body.resize(hash);
+    ScriptCommand command;
+    switch (ParseScriptLine(line, ++number, command, error)) {
+      case LineKind::Blank: break;
+      case LineKind::Error: return std::nullopt;
+      case LineKind::Command: commands.push_back(std::move(command)); break;
     }
-    ScriptCommand command{};
-    command.line = number;
-    std::string problem = ParseLine(body, command);
-    if (!problem.empty()) {
-      error = {number, problem};
-      return std::nullopt;
-    }
-    commands.push_back(std::move(command));
   }
   return commands;
 }
 
+std::unique_ptr<ScriptSource> OpenScriptFile(const std::string& path, const std::string& startFolder,
+                                             ScriptError& error) {
+  // A pipe or a device must not hold the program at the open, nor feed it for ever.
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    error = {0, "cannot read the input script " + path + ": " + std::strerror(errno)};
+    return nullptr;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    error = {0, "the input script " + path + " is not an ordinary file"};
+    return nullptr;
+  }
+  if (uint64_t(st.st_size) > kMaxScriptBytes) {
+    close(fd);
+    error = {0, "the input script " + path + " is larger than " + MegabytesOf(kMaxScriptBytes)};
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  auto source = std::make_unique<FileSource>(fd, uint64_t(st.st_size), path, startFolder);
+  if (!source->Check(error)) return nullptr;
+  return source;
+}
+
 Script::Script(std::vector<ScriptCommand> commands, std::string name)
-    : commands_(std::move(commands)), name_(std::move(name)) {}
+    : Script(std::make_unique<ListSource>(std::move(commands)), std::move(name)) {}
+
+Script::Script(std::unique_ptr<ScriptSource> source, std::string name)
+    : source_(std::move(source)), name_(std::move(name)) {
+  ahead_ = source_->Next();
+}
+
+void Script::Advance() {
+  current_ = std::move(ahead_);
+  ahead_ = source_->Next();
+}
 
 bool Script::Blocked(const Machine& host) const {
   return !host.KeyBufferEmpty() || clickPending_ || waitUntilUs_.has_value();
 }
 
 void Script::StartWaitIfDue() {
-  while (!waitUntilUs_ && keyIndex_ < 0 && !keyInBuffer_ && !clickPending_ &&
-         next_ < commands_.size() && commands_[next_].kind == ScriptCommand::Kind::Wait) {
-    waitUntilUs_ = lastEffectUs_ + uint64_t(commands_[next_].ms) * 1000;
-    ++next_;
+  while (!waitUntilUs_ && keyIndex_ < 0 && !keyInBuffer_ && !clickPending_ && AheadIs(ScriptCommand::Kind::Wait)) {
+    waitUntilUs_ = lastEffectUs_ + uint64_t(ahead_->ms) * 1000;
+    Advance();
   }
 }
 
@@ -216,12 +413,10 @@ std::optional<uint64_t> Script::WaitEndUs() const { return waitUntilUs_; }
 
 void Script::ApplyDumps(Machine& host) {
   using K = ScriptCommand::Kind;
-  while (next_ < commands_.size()) {
-    const auto& c = commands_[next_];
-    if (c.kind != K::Shot && c.kind != K::Text && c.kind != K::Attr) break;
-    Dump(host, c);
+  while (AheadIs(K::Shot) || AheadIs(K::Text) || AheadIs(K::Attr)) {
+    Advance();
+    Dump(host, *current_);
     lastEffectUs_ = host.Micros();
-    ++next_;
   }
 }
 
@@ -230,10 +425,8 @@ void Script::Dump(Machine& host, const ScriptCommand& command) {
   if (command.kind == ScriptCommand::Kind::Shot) {
     ok = host.SaveScreenshot(command.path);
   } else {
-    std::ofstream out(command.path, std::ios::binary);
     const auto& text = host.Text();
-    out << (command.kind == ScriptCommand::Kind::Text ? text.DumpText() : text.DumpAttributes());
-    ok = bool(out);
+    ok = WriteDumpFile(command.path, command.kind == ScriptCommand::Kind::Text ? text.DumpText() : text.DumpAttributes());
   }
   if (!ok) std::fprintf(stderr, "%s:%d: cannot write %s\n", name_.c_str(), command.line, command.path.c_str());
 }
@@ -243,14 +436,19 @@ void Script::OnInputCall(Machine& host) {
   using K = ScriptCommand::Kind;
   while (!Blocked(host)) {
     if (keyIndex_ >= 0) {
-      const auto& c = commands_[next_ - 1];
-      host.PushKey(c.keys[keyIndex_]);
+      const auto& c = *current_;
+      host.PushKey(c.keys[size_t(keyIndex_)]);
       keyInBuffer_ = true;
       if (++keyIndex_ >= int(c.keys.size())) keyIndex_ = -1;
       return;  // one key per call
     }
-    if (next_ >= commands_.size()) return;
-    const auto& c = commands_[next_++];
+    if (!ahead_) return;
+    if (ahead_->kind == K::Wait) {
+      OnClock(host);  // starts it; one that is already over lets the next command through
+      continue;
+    }
+    Advance();
+    const auto& c = *current_;
     switch (c.kind) {
       case K::Keys:
         keyIndex_ = 0;
@@ -271,9 +469,7 @@ void Script::OnInputCall(Machine& host) {
         clickButton_ = c.button;
         return;  // this same call sees the button down
       case K::Wait:
-        --next_;
-        OnClock(host);  // starts it; one that is already over lets the next command through
-        continue;
+        break;  // taken above
       case K::Shot:
       case K::Text:
       case K::Attr:
@@ -300,7 +496,7 @@ void Script::OnStatusRead(Machine& host, const MouseState& seen) {
 }
 
 int Script::HeldAtLine() const {
-  if ((keyInBuffer_ || clickPending_ || keyIndex_ >= 0) && next_ > 0) return commands_[next_ - 1].line;
+  if ((keyInBuffer_ || clickPending_ || keyIndex_ >= 0) && current_) return current_->line;
   return 0;
 }
 
