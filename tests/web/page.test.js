@@ -81,7 +81,7 @@ before(async () => {
     executablePath: config.chromium,
     headless: true,
     userDataDir: temporaryDir('profile'),
-    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--window-size=900,720'],
+    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--window-size=1400,1100'],
   });
 });
 
@@ -91,10 +91,10 @@ after(async () => {
   if (kitSite && kitSite.server) kitSite.server.close();
 });
 
-// A page of the site with the picture at scale 1 and the means to play it.
+// A page of the site, large enough for the picture at scale 2, and the means to play it.
 async function openPage(query = '', from = site) {
   const page = await browser.newPage();
-  await page.setViewport({width: 900, height: 720, deviceScaleFactor: 1});
+  await page.setViewport({width: 1400, height: 1100, deviceScaleFactor: 1});
   await page.evaluateOnNewDocument(() => (window.morvaneShots = {}));
   page.on('pageerror', error => console.error('page error:', error.message));
   const player = {
@@ -103,7 +103,7 @@ async function openPage(query = '', from = site) {
     async load() {
       await page.goto(from.url + 'index.html?seed=' + config.seed + query);
       const box = await (await page.$('#screen')).boundingBox();
-      assert.deepStrictEqual([box.width, box.height], [640, 480], 'the picture at scale 1');
+      assert.deepStrictEqual([box.width, box.height], [1280, 960], 'the picture at scale 2');
       this.origin = box;
     },
     async reload() {
@@ -111,7 +111,7 @@ async function openPage(query = '', from = site) {
       this.pointer = {x: 320, y: 240};
     },
     async click(x, y) {
-      await page.mouse.click(this.origin.x + x + 0.5, this.origin.y + y + 0.5);
+      await page.mouse.click(this.origin.x + 2 * x + 1, this.origin.y + 2 * y + 1);
       this.pointer = {x, y};
     },
     async key(name) {
@@ -124,16 +124,32 @@ async function openPage(query = '', from = site) {
     async type(text) {
       for (const c of text) await this.key(c);
     },
+    // The picture as the page shows it, each pixel a 2 x 2 square: one pixel of each
+    // square, and whether every square was of one colour.
     async canvas() {
-      return readPng(Buffer.from(await (await page.$('#screen')).screenshot({type: 'png'})));
+      const shown = readPng(Buffer.from(await (await page.$('#screen')).screenshot({type: 'png'})));
+      const picture = {width: 640, height: 480, rgb: new Uint8Array(640 * 480 * 3), crisp: true};
+      for (let y = 0; y < 480; ++y) {
+        for (let x = 0; x < 640; ++x) {
+          const at = (dx, dy) => ((2 * y + dy) * shown.width + 2 * x + dx) * 3;
+          for (const [dx, dy] of [[1, 0], [0, 1], [1, 1]])
+            for (let c = 0; c < 3; ++c) picture.crisp &&= shown.rgb[at(dx, dy) + c] === shown.rgb[at(0, 0) + c];
+          picture.rgb.set(shown.rgb.subarray(at(0, 0), at(0, 0) + 3), (y * 640 + x) * 3);
+        }
+      }
+      return picture;
     },
     // Waits until the canvas shows the native shot, but for the pointer's rectangle.
     async shows(name, timeoutMs = 15000) {
       const allowed = {...this.pointer, ...kPointer};
       let last = {outside: -1};
       for (const end = Date.now() + timeoutMs; Date.now() < end; await sleep(100)) {
-        last = differences(await this.canvas(), shots[name], allowed);
-        if (last.outside === 0) return last;
+        const canvas = await this.canvas();
+        last = differences(canvas, shots[name], allowed);
+        if (last.outside === 0) {
+          assert.ok(canvas.crisp, 'every pixel shows as a square of one colour');
+          return last;
+        }
       }
       const file = path.join(temporaryDir('failed', true), name + '.png');
       fs.writeFileSync(file, await (await page.$('#screen')).screenshot({type: 'png'}));
