@@ -3,18 +3,12 @@
 
 #include <algorithm>
 
+#include "common/little_endian.h"
+
 namespace graph {
 
-namespace {
-
-uint16_t ReadWord(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-
-void WriteWord(uint8_t* p, uint16_t value) {
-  p[0] = uint8_t(value);
-  p[1] = uint8_t(value >> 8);
-}
-
-}  // namespace
+using bytes::ReadWord;
+using bytes::WriteWord;
 
 PictureSize PackedImageSize(const uint8_t* image) { return {ReadWord(image) + 1, ReadWord(image + 2) + 1}; }
 

@@ -5,19 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/little_endian.h"
 #include "engine/world/scramble.h"
 
 namespace world {
-namespace {
 
-uint16_t ReadWord(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-
-void WriteWord(uint8_t* p, uint16_t value) {
-  p[0] = uint8_t(value);
-  p[1] = uint8_t(value >> 8);
-}
-
-}  // namespace
+using bytes::ReadWord;
+using bytes::WriteWord;
 
 // ---- the map ----
 
