@@ -24,13 +24,15 @@ const kFirstRun = [
   {shot: 'play', script: 'key space\nwait 1500\n', act: async p => p.key('Space')},
   {shot: 'command', script: 'click 143 123\nwait 300\nclick 93 173\nwait 300\n',
    act: async p => { await p.click(143, 123); await sleep(400); await p.click(93, 173); }},
-  {shot: 'saved', script: 'click 346 51\nwait 300\n' + kToMenu + 'key right right space\nwait 300\nkey space\ntype Web\nkey enter\nwait 300\n',
+  {shot: 'saved', script: 'click 346 51\nwait 300\n' + kToMenu + 'key right right space\nwait 300\nkey space\ntype W\nkey backspace backspace\ntype Web\nkey enter\nwait 300\n',
    act: async p => {
      await p.click(346, 51);
      await sleep(400);
      await p.keys(['Escape', 'ArrowRight', 'ArrowRight', 'Space']);
      await sleep(400);
      await p.key('Space');
+     await p.type('W');
+     await p.keys(['Backspace', 'Backspace']);  // the second beeps: the name is empty
      await p.type('Web');
      await p.key('Enter');
    }},
@@ -96,9 +98,11 @@ async function openPage(query = '', from = site) {
   const page = await browser.newPage();
   await page.setViewport({width: 1400, height: 1100, deviceScaleFactor: 1});
   await page.evaluateOnNewDocument(() => (window.morvaneShots = {}));
-  page.on('pageerror', error => console.error('page error:', error.message));
+  const errors = [];
+  page.on('pageerror', error => errors.push(error.message));
   const player = {
     page,
+    errors,
     pointer: {x: 320, y: 240},  // the program's pointer starts in the middle
     async load() {
       await page.goto(from.url + 'index.html?seed=' + config.seed + query);
@@ -169,12 +173,22 @@ async function playSteps(player, steps) {
 test('the page plays the game as the native host does and keeps a saved story', async () => {
   const player = await openPage();
   await player.load();
+  // The speaker's tones as the page's Web Audio side gets them: [hz, at, level].
+  await player.page.evaluate(() => {
+    const tone = Module.morvaneSpeaker.tone;
+    window.tones = [];
+    Module.morvaneSpeaker.tone = (...args) => (window.tones.push(args), tone(...args));
+  });
   assert.strictEqual(await player.page.$eval('#title', e => e.textContent), await player.page.title());
   const syncsBefore = await player.page.evaluate(() => Module.morvaneSyncs);
   await playSteps(player, kFirstRun);
   // The pointer is drawn where the mouse is.
   const played = differences(await player.canvas(), shots.saved, {...player.pointer, ...kPointer});
   assert.ok(played.inside > 20, `the pointer shows (${played.inside} pixels)`);
+
+  const tones = await player.page.evaluate(() => window.tones);
+  assert.ok(tones.some(([hz, , level]) => hz > 0 && level > 0), 'the beep sounds: ' + JSON.stringify(tones));
+  assert.strictEqual(tones[tones.length - 1][0], 0, 'and stops');
 
   await player.page.waitForFunction(n => Module.morvaneSyncs > n, {timeout: 10000}, syncsBefore);
   const story = await player.page.evaluate(() => Array.from(FS.readFile(Module.morvaneGameDir + '/story.001')));
@@ -183,6 +197,7 @@ test('the page plays the game as the native host does and keeps a saved story', 
   const reloaded = await player.page.evaluate(() => Array.from(FS.readFile(Module.morvaneGameDir + '/story.001')));
   assert.deepStrictEqual(reloaded, story);
   assert.ok(differences(shots.loaded, shots.play).outside > 0, 'the story loaded is not the new game');
+  assert.deepStrictEqual(player.errors, []);
   await player.page.close();
 });
 
