@@ -20,8 +20,10 @@ namespace {
 Host* theHost = nullptr;
 
 // How long a real host sleeps at a time while the program pauses or polls in vain: long
-// enough that a waiting program costs next to nothing, short enough that no one feels it.
+// enough that a waiting program costs next to nothing, short enough that no one feels it;
+// longer where input wakes the backend at once (only the window's own upkeep waits then).
 constexpr uint64_t kRealIdleUs = 4000;
+constexpr uint64_t kWakingIdleUs = 16000;
 
 // The standard VGA register contents: the first 64 hold the EGA colours (two bits per
 // primary: 0, 21, 42 or 63) that the 16-colour modes show; the rest keep the 256-colour
@@ -99,6 +101,7 @@ void Host::Service() {
   if (everPresented_ && now - lastPresentUs_ < backend_->FrameUs()) return;
   backend_->Present(machine);
   dirty_ = false;
+  if (dirtyTop_ <= dirtyBottom_) std::fill(dirtyRows_.begin() + dirtyTop_, dirtyRows_.begin() + dirtyBottom_ + 1, false);
   dirtyTop_ = kScreenHeight;
   dirtyBottom_ = -1;
   presentedTextVersion_ = text_.Version();
@@ -117,12 +120,14 @@ void Host::Delay(uint32_t ms) {
       // Stop where a script wait ends, so that the dumps after it see this moment.
       if (auto end = script_ ? script_->WaitEndUs() : std::nullopt; end && *end > now && *end < target)
         step = *end - now;
-    } else if (step > kRealIdleUs) {
-      step = kRealIdleUs;  // the window stays alive; the pause still ends exactly at its time
+    } else if (step > RealIdleUs()) {
+      step = RealIdleUs();  // the window stays alive; the pause still ends exactly at its time
     }
     backend_->Idle(step);
   }
 }
+
+uint64_t Host::RealIdleUs() const { return backend_->WakesOnInput() ? kWakingIdleUs : kRealIdleUs; }
 
 // ---- input calls ----
 
@@ -164,7 +169,7 @@ void Host::IdleTick() {
   const uint64_t drawings = drawings_ + text_.Version();
   const bool animating = drawings != drawingsAtIdle_;
   drawingsAtIdle_ = drawings;
-  backend_->Idle(backend_->VirtualClock() || animating ? 1000 : kRealIdleUs);
+  backend_->Idle(backend_->VirtualClock() || animating ? 1000 : RealIdleUs());
 }
 
 bool Host::KeyPressed() {

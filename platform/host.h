@@ -108,6 +108,7 @@ class Host {
     if (y1 > y2) return;
     dirtyTop_ = y1 < dirtyTop_ ? y1 : dirtyTop_;
     dirtyBottom_ = y2 > dirtyBottom_ ? y2 : dirtyBottom_;
+    std::fill(dirtyRows_.begin() + y1, dirtyRows_.begin() + y2 + 1, true);
     dirty_ = true;
     ++drawings_;
   }
@@ -148,7 +149,12 @@ class Host {
   std::array<Rgb6, 256> dac_{};
   bool graphics_ = false;
   bool dirty_ = true;  // the picture changed since the last present
-  int dirtyTop_ = 0, dirtyBottom_ = kScreenHeight - 1;  // the rows that did
+  int dirtyTop_ = 0, dirtyBottom_ = kScreenHeight - 1;  // the rows that did lie in here
+  std::array<bool, kScreenHeight> dirtyRows_ = [] {     // and are these
+    std::array<bool, kScreenHeight> rows;
+    rows.fill(true);
+    return rows;
+  }();
   uint64_t drawings_ = 0;  // changes of the picture so far (a poll tells animation from waiting)
   uint64_t drawingsAtIdle_ = 0;
   uint64_t lastPresentUs_ = 0;
@@ -173,6 +179,7 @@ class Host {
   Machine& AsMachine();
   void BeginInputCall();
   void IdleTick();
+  uint64_t RealIdleUs() const;
   void Service();  // pump, timed script commands, present when due
 };
 

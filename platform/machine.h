@@ -35,6 +35,8 @@ class Backend {
   virtual uint64_t FrameUs() const { return 16667; }
   // The real keyboard and mouse take part (window mode); false on the test host.
   virtual bool RealInput() const { return false; }
+  // Idle returns as soon as input comes, so the host may sleep longer at a time.
+  virtual bool WakesOnInput() const { return false; }
 };
 
 class Machine final : public Host {
@@ -60,9 +62,11 @@ class Machine final : public Host {
   void SetMuted(bool muted) { muted_ = muted; }
 
   // ---- the picture, for a present ----
-  // The rows changed since the last present (top > bottom when none).
+  // The rows changed since the last present: all lie in DirtyTop..DirtyBottom (top >
+  // bottom when none), and RowDirty tells which.
   int DirtyTop() const { return dirtyTop_; }
   int DirtyBottom() const { return dirtyBottom_; }
+  bool RowDirty(int y) const { return dirtyRows_[size_t(y)]; }
   bool TextDirty() const { return text_.Version() != presentedTextVersion_; }
   // The 640 x 480 picture through the registers as 8-bit RGB (the screenshot's pixels).
   std::vector<uint8_t> ScreenRgb() const;

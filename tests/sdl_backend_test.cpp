@@ -298,54 +298,65 @@ TEST(Picture, ScalesRowsUpByWholeMultiplesAndDownToFit) {
 
 // ---- the window's picture between presents ----
 
-// What a present sends: the rows the program changed, the pointer's rows only when it
-// moved, appeared, went or had rows redrawn under it, and nothing when nothing changed.
-TEST(WindowPictureUpdate, SendsOnlyTheRowsThatChanged) {
-  using Rows = std::vector<std::pair<int, int>>;
-  auto rowsOf = [](const std::vector<RowRange>& ranges) {
-    Rows rows;
-    for (const auto& r : ranges) rows.push_back({r.first, r.last});
-    return rows;
-  };
+// What a present sends: the pixels that changed, in rows the program changed or the
+// pointer's rows when it moved, appeared, went or had rows redrawn under it; nothing when
+// nothing changed.
+TEST(WindowPictureUpdate, SendsOnlyWhatChanged) {
+  using Areas = std::vector<std::array<int, 4>>;  // rows first..last, columns left..right
   const int code = testing_support::RunHeadless("", [&](Machine& host) {
     WindowPicture picture;
     // One present: the picture's update, then the host forgets its changed rows (the
     // headless host does so at its next pause).
     auto present = [&] {
-      Rows rows = rowsOf(picture.Update(host, false, true));
+      Areas areas;
+      for (const auto& a : picture.Update(host, false, true)) areas.push_back({a.first, a.last, a.left, a.right});
       host.Delay(0);
-      return rows;
+      return areas;
     };
+    auto pixelAt = [&](int x, int y) { return picture.Pixels()[size_t(y) * kScreenWidth + x]; };
+    auto draw = [&](int x, int y, uint8_t colour) {
+      host.Pixels()[y * kScreenWidth + x] = colour;
+      host.MarkDirtyRows(y, y);
+    };
+    constexpr uint32_t kGrey = 0xFFAAAAAA, kRed = 0xFFAA0000, kBlack = 0xFF000000;
     host.SetGraphicsMode(true);
+    std::fill_n(host.Pixels(), kScreenWidth * kScreenHeight, uint8_t(7));
     host.MouseReset();
-    EXPECT_EQ(present(), (Rows{{0, 479}})) << "the first picture whole";
-    EXPECT_EQ(present(), Rows{}) << "nothing changed";
-    host.Pixels()[100 * kScreenWidth + 5] = 4;
-    host.MarkDirtyRows(100, 100);
-    EXPECT_EQ(present(), (Rows{{100, 100}}));
-    EXPECT_EQ(picture.Pixels()[100 * kScreenWidth + 5], 0xFFAA0000u);
-    host.MouseShow();  // the pointer at (320, 240)
-    EXPECT_EQ(present(), (Rows{{240, 258}}));
-    EXPECT_EQ(picture.Pixels()[240 * kScreenWidth + 320], 0xFF000000u) << "its outline at the tip";
-    EXPECT_EQ(present(), Rows{}) << "a pointer that stays is not sent again";
+    EXPECT_EQ(present(), (Areas{{0, 479, 0, 639}})) << "the first picture whole";
+    EXPECT_EQ(present(), Areas{}) << "nothing changed";
+    draw(5, 100, 4);
+    EXPECT_EQ(present(), (Areas{{100, 100, 5, 5}}));
+    EXPECT_EQ(pixelAt(5, 100), kRed);
     host.MarkDirtyRows(10, 20);
-    EXPECT_EQ(present(), (Rows{{10, 20}})) << "rows away from the pointer";
-    host.MarkDirtyRows(250, 250);
-    EXPECT_EQ(present(), (Rows{{240, 258}})) << "a row under the pointer: the pointer goes on again";
-    EXPECT_EQ(picture.Pixels()[240 * kScreenWidth + 320], 0xFF000000u);
+    EXPECT_EQ(present(), Areas{}) << "rows marked but drawn the same";
+    host.MouseShow();  // the pointer at (320, 240)
+    EXPECT_EQ(present(), (Areas{{240, 258, 320, 330}}));
+    EXPECT_EQ(pixelAt(320, 240), kBlack) << "its outline at the tip";
+    EXPECT_EQ(present(), Areas{}) << "a pointer that stays is not sent again";
+    draw(600, 15, 4);
+    EXPECT_EQ(present(), (Areas{{15, 15, 600, 600}})) << "a change away from the pointer";
+    draw(322, 250, 4);  // under the pointer's white inside
+    draw(335, 250, 4);  // beside it
+    EXPECT_EQ(present(), (Areas{{250, 250, 335, 335}})) << "the pointer is drawn over its rows again";
+    EXPECT_EQ(pixelAt(322, 250), 0xFFFFFFFFu);
     host.SetMousePosition(320, 250);
-    EXPECT_EQ(present(), (Rows{{240, 268}})) << "moved: its old rows and its new ones";
+    EXPECT_EQ(present(), (Areas{{240, 268, 320, 330}})) << "moved: its old rows and its new ones";
+    EXPECT_EQ(pixelAt(322, 245), kGrey) << "nothing of it left where it was";
+    EXPECT_EQ(pixelAt(335, 250), kRed);
     host.MouseHide();
-    EXPECT_EQ(present(), (Rows{{250, 268}})) << "hidden: its rows come back without it";
-    EXPECT_EQ(picture.Pixels()[255 * kScreenWidth + 322], 0xFF000000u) << "no white inside left";
+    EXPECT_EQ(present(), (Areas{{250, 268, 320, 330}})) << "hidden: its rows come back without it";
+    EXPECT_EQ(pixelAt(322, 250), kRed);
+    EXPECT_EQ(pixelAt(322, 255), kGrey);
     host.SetGraphicsMode(false);
     host.Text().Write("x");
-    EXPECT_EQ(present(), (Rows{{0, 479}})) << "the text screen whole";
+    EXPECT_EQ(present(), (Areas{{0, 479, 0, 639}})) << "the text screen whole";
     host.Text().Write("y");
-    const Rows cell = present();
+    const Areas cell = present();
     ASSERT_EQ(cell.size(), 1u);
-    EXPECT_GE(cell[0].first, kTextTop) << "only scan lines of the first cell row";
-    EXPECT_LE(cell[0].second, kTextTop + 15);
+    EXPECT_GE(cell[0][0], kTextTop) << "only scan lines of the first cell row";
+    EXPECT_LE(cell[0][1], kTextTop + 15);
+    EXPECT_GE(cell[0][2], 8) << "only the second cell and the cursor's";
+    EXPECT_LE(cell[0][3], 23);
   });
   EXPECT_EQ(code, 0);
 }

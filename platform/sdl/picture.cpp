@@ -147,6 +147,15 @@ void WindowRowsOf(const PictureFit& fit, int first, int last, int& top, int& bot
   while (bottom + 1 < fit.h && SourceRow(fit, bottom + 1) <= last) ++bottom;
 }
 
+void WindowColumnsOf(const PictureFit& fit, int first, int last, int& left, int& right) {
+  left = std::clamp(first * fit.w / kScreenWidth, 0, fit.w);
+  while (left > 0 && SourceColumn(fit, left - 1) >= first) --left;
+  while (left < fit.w && SourceColumn(fit, left) < first) ++left;
+  right = std::clamp((last + 1) * fit.w / kScreenWidth, -1, fit.w - 1);
+  while (right >= 0 && SourceColumn(fit, right) > last) --right;
+  while (right + 1 < fit.w && SourceColumn(fit, right + 1) <= last) ++right;
+}
+
 void ScaleRows(const uint32_t* picture, const PictureFit& fit, int first, int last, uint32_t* window,
                int pitchPixels) {
   int top, bottom;

@@ -55,8 +55,10 @@ struct PictureFit {
 PictureFit FitPicture(int windowWidth, int windowHeight);
 
 // The window rows [top, bottom] that show picture rows first..last under fit (relative to
-// fit.y); empty (top > bottom) when a shrunk picture leaves them all out.
+// fit.y); empty (top > bottom) when a shrunk picture leaves them all out. The same for
+// columns (relative to fit.x).
 void WindowRowsOf(const PictureFit& fit, int first, int last, int& top, int& bottom);
+void WindowColumnsOf(const PictureFit& fit, int first, int last, int& left, int& right);
 
 // Scales picture rows first..last (640 ARGB pixels a row) into a window framebuffer of
 // pitchPixels a row, to where fit puts them: whole multiples by repeating each pixel, a

@@ -21,6 +21,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/png.h"
 #include "platform/sdl/console_font.h"
+#include "platform/sdl/display_connection.h"
 #include "platform/sdl/full_screen.h"
 #include "platform/input_recorder.h"
 #include "platform/sdl/picture.h"
@@ -124,6 +125,7 @@ class SdlBackend final : public Backend {
   }
   uint64_t FrameUs() const override { return frameUs_; }
   bool RealInput() const override { return true; }
+  bool WakesOnInput() const override { return connection_ && connection_->Known(); }
 
  private:
   uint64_t Clock() const {
@@ -138,7 +140,7 @@ class SdlBackend final : public Backend {
   void OpenWindow();
   void ToggleFullscreen();
   void TakeScreenshot(Machine& host);
-  bool SendRows(SDL_Surface* surface, const std::vector<RowRange>& rows, bool whole);
+  bool SendRows(SDL_Surface* surface, const std::vector<ChangedArea>& areas, bool whole);
 
   HostOptions options_;
   std::string name_;   // the program, in messages
@@ -150,6 +152,7 @@ class SdlBackend final : public Backend {
   SDL_Surface* surface_ = nullptr; // the window's framebuffer at the last present
   int surfaceW_ = 0, surfaceH_ = 0;
   std::unique_ptr<FullScreen> fullScreen_;
+  std::unique_ptr<DisplayConnection> connection_;
   std::vector<uint32_t> band_;     // rows on their way to a framebuffer of another format
   std::vector<SDL_Rect> rects_;    // the window rows of one present
   std::unique_ptr<Speaker> speaker_;
@@ -158,6 +161,8 @@ class SdlBackend final : public Backend {
   uint64_t lastPresentUs_ = 0;
   uint64_t lastPumpUs_ = 0;
   static constexpr uint64_t kPumpIntervalUs = 4000;
+  // On X11 SDL's own timed work (the screen saver, key repeat) still gets a pump this often.
+  static constexpr uint64_t kQuietPumpIntervalUs = 100000;
   bool opened_ = false;  // OpenWindow has run
   bool repaint_ = false;  // the window needs the whole picture again (exposed, resized)
   uint64_t presentedBlinkPhase_ = 0;
@@ -226,6 +231,7 @@ void SdlBackend::OpenWindow() {
       mode.refresh_rate <= 360)
     frameUs_ = 1000000 / uint64_t(mode.refresh_rate);
   SDL_StartTextInput();
+  connection_ = std::make_unique<DisplayConnection>(window_);
   fullScreen_ = std::make_unique<FullScreen>(window_);
   if (options_.fullscreen) fullScreen_->Toggle();
   if (options_.mute) return;
@@ -237,8 +243,12 @@ void SdlBackend::OpenWindow() {
   }
 }
 
+// Sleeps on the window system's connection where there is one, so that input wakes the
+// program at once (the host then sleeps again for what is left of a pause). poll() counts
+// whole milliseconds: the rest is slept to the microsecond, so that pauses end exactly.
 void SdlBackend::Idle(uint64_t us) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
+  if (connection_ && connection_->Known() && us >= 1000 && connection_->WaitForInput(int(us / 1000))) return;
   while (std::chrono::steady_clock::now() < until) std::this_thread::sleep_until(until);
 }
 
@@ -298,11 +308,13 @@ void SdlBackend::OnText(Machine& host, const char* utf8) {
 
 void SdlBackend::Pump(Machine& host) {
   if (!opened_) OpenWindow();
-  // Reading the window system's connection costs a few system calls and polls come every
-  // millisecond, so it is read at most every few milliseconds (no one can feel that, and a
-  // waiting game stays near zero CPU); what is already queued is taken at every call.
+  // Reading the window system's connection costs SDL a dozen system calls, and pumps come
+  // hundreds of times a second: SDL reads it when something came (an X11 connection says
+  // so), and at least every few milliseconds otherwise (no one can feel that); what is
+  // already queued is taken at every call.
   const uint64_t pumpNow = Clock();
-  if (pumpNow - lastPumpUs_ >= kPumpIntervalUs) {
+  const uint64_t interval = connection_->Known() ? kQuietPumpIntervalUs : kPumpIntervalUs;
+  if (pumpNow - lastPumpUs_ >= interval || (connection_->Known() && connection_->HasInput())) {
     SDL_PumpEvents();
     lastPumpUs_ = pumpNow;
   }
@@ -408,33 +420,35 @@ void SdlBackend::Present(Machine& host) {
   presentedBlinkPhase_ = now / kCursorBlinkUs;
 }
 
-// Scales the changed picture rows into the framebuffer and hands the window just those
-// rows (or all of it, borders included, for a whole repaint).
-bool SdlBackend::SendRows(SDL_Surface* surface, const std::vector<RowRange>& rows, bool whole) {
-  if (!whole && rows.empty()) return true;
+// Scales the changed picture rows into the framebuffer and hands the window just the
+// changed areas (or all of it, borders included, for a whole repaint).
+bool SdlBackend::SendRows(SDL_Surface* surface, const std::vector<ChangedArea>& areas, bool whole) {
+  if (!whole && areas.empty()) return true;
   const bool direct = surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
                       surface->format->format == SDL_PIXELFORMAT_RGB888;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   rects_.clear();
-  for (const RowRange& r : rows) {
-    int top, bottom;
-    WindowRowsOf(fit_, r.first, r.last, top, bottom);
-    if (top > bottom) continue;
+  for (const ChangedArea& area : areas) {
+    int top, bottom, left, right;
+    WindowRowsOf(fit_, area.first, area.last, top, bottom);
+    WindowColumnsOf(fit_, area.left, area.right, left, right);
+    if (top > bottom || left > right) continue;
     if (direct) {
-      ScaleRows(picture_.Pixels(), fit_, r.first, r.last, static_cast<uint32_t*>(surface->pixels), surface->pitch / 4);
+      ScaleRows(picture_.Pixels(), fit_, area.first, area.last, static_cast<uint32_t*>(surface->pixels),
+                surface->pitch / 4);
     } else {
       // Another pixel format: scaled into ARGB rows of the window's width, then converted.
       const int height = bottom - top + 1;
       band_.resize(size_t(surface->w) * height);
       PictureFit bandFit = fit_;
       bandFit.y = -top;
-      ScaleRows(picture_.Pixels(), bandFit, r.first, r.last, band_.data(), surface->w);
+      ScaleRows(picture_.Pixels(), bandFit, area.first, area.last, band_.data(), surface->w);
       uint8_t* at = static_cast<uint8_t*>(surface->pixels) + size_t(fit_.y + top) * surface->pitch;
       SDL_ConvertPixels(fit_.w, height, SDL_PIXELFORMAT_ARGB8888, band_.data() + fit_.x, surface->w * 4,
                         surface->format->format, at + fit_.x * surface->format->BytesPerPixel, surface->pitch);
     }
-    rects_.push_back({fit_.x, fit_.y + top, fit_.w, bottom - top + 1});
+    rects_.push_back({fit_.x + left, fit_.y + top, right - left + 1, bottom - top + 1});
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   const int sent = whole ? SDL_UpdateWindowSurface(window_)

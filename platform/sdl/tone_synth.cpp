@@ -51,6 +51,7 @@ void ToneSynth::AddStep(double atSample, float delta) {
   const auto& taps = steps_[phase];
   float* d = &deltas_[index];
   for (int j = 0; j < kTaps; ++j) d[j] += delta * taps[j];
+  stepsEnd_ = std::max(stepsEnd_, position_ + uint64_t(index) + kTaps);
 }
 
 void ToneSynth::Apply(const ToneEvent& event) {
@@ -111,6 +112,16 @@ void ToneSynth::RenderChunk(float* out, int n, const ToneEvent*& events,
 }
 
 void ToneSynth::Render(float* out, int n, const ToneEvent* events, int eventCount) {
+  // Silence that has settled (no tone, no step still ringing, the filters at rest) is
+  // zeros: the device asks for a block a hundred times a second, and a waiting game
+  // should cost next to nothing.
+  if (eventCount == 0 && !on_ && highPass_ == 0 && lowPass_ == 0 && position_ >= stepsEnd_) {
+    std::fill_n(out, n, 0.0f);
+    const float glide = float(1 - std::exp(-1000.0 / (kGainGlideMs * kSampleRate)));
+    gain_ = targetGain_ + (gain_ - targetGain_) * std::pow(1 - glide, float(n));
+    position_ += uint64_t(n);
+    return;
+  }
   const ToneEvent* next = events;
   const ToneEvent* last = events + eventCount;
   while (n > 0) {

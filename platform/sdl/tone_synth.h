@@ -49,6 +49,7 @@ class ToneSynth {
   std::array<std::array<float, kTaps>, kPhases + 1> steps_{};  // impulse per phase
   std::vector<float> deltas_;  // band-limited changes of level, from position_ on
   uint64_t position_ = 0;
+  uint64_t stepsEnd_ = 0;      // deltas_ hold nothing from this sample on
   bool on_ = false;
   int level_ = 0;          // -1, 0 (off) or +1
   double halfPeriod_ = 0;  // samples

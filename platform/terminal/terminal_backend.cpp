@@ -295,6 +295,7 @@ class TerminalBackend final : public Backend {
 
   void Tone(uint32_t, uint64_t) override {}  // no speaker in a terminal
   bool RealInput() const override { return true; }
+  bool WakesOnInput() const override { return true; }  // Idle polls the terminal
 
  private:
   void ReadInput() {
