@@ -2,10 +2,10 @@
 # machine lacks. Sourced by ./play and ./test.
 MORVANE_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev
                   console-setup-linux libtomlplusplus-dev
-                  libgtest-dev googletest libbenchmark-dev xvfb xauth)
+                  libgtest-dev googletest libbenchmark-dev xvfb xauth strace)
 # What only the tests, the benchmarks and the measuring scripts (bench/*.sh) need: ./play
 # does without them.
-MORVANE_TEST_PACKAGES=(libgtest-dev googletest libbenchmark-dev xvfb xauth)
+MORVANE_TEST_PACKAGES=(libgtest-dev googletest libbenchmark-dev xvfb xauth strace)
 
 morvane_have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
