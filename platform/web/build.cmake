@@ -25,9 +25,9 @@ list(REMOVE_ITEM PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/png.cpp)
 add_library(morvane_platform STATIC ${PLATFORM_SOURCES} ${CMAKE_SOURCE_DIR}/platform/web/png_stb.cpp)
 target_include_directories(morvane_platform PRIVATE ${CMAKE_BINARY_DIR}/stb)
 
-# The web backend. It draws the text screen as the window does and plays the timer chip's
-# frequencies, so it builds the window's picture, font and tone code too (none of them
-# touches SDL), with the same console font built in.
+# The web backend. It keeps its picture as the window does (the text screen drawn in the
+# same console font) and plays the timer chip's frequencies, so it builds the window's
+# picture, font and tone code too (none of them touches SDL).
 set(CONSOLE_FONT /usr/share/consolefonts/Uni2-VGA16.psf.gz CACHE FILEPATH "PSF console font")
 if(NOT EXISTS "${CONSOLE_FONT}")
   message(FATAL_ERROR "The console font ${CONSOLE_FONT} is missing: apt-get install console-setup-linux")
@@ -42,7 +42,8 @@ add_custom_command(
 file(GLOB PLATFORM_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
 list(REMOVE_ITEM PLATFORM_WEB_SOURCES ${CMAKE_SOURCE_DIR}/platform/web/png_stb.cpp)
 add_library(morvane_platform_web STATIC ${PLATFORM_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/platform/sdl/picture.cpp
-            ${CMAKE_SOURCE_DIR}/platform/sdl/console_font.cpp ${CMAKE_SOURCE_DIR}/platform/sdl/tone_synth.cpp
+            ${CMAKE_SOURCE_DIR}/platform/sdl/window_picture.cpp ${CMAKE_SOURCE_DIR}/platform/sdl/console_font.cpp
+            ${CMAKE_SOURCE_DIR}/platform/sdl/tone_synth.cpp
             ${CONSOLE_FONT_CPP})
 target_link_libraries(morvane_platform_web PUBLIC morvane_platform)
 

@@ -12,20 +12,19 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/sdl/console_font.h"
-#include "platform/sdl/picture.h"
 #include "platform/sdl/tone_synth.h"
+#include "platform/sdl/window_picture.h"
 #include "platform/web/web_keys.h"
 
 // ---- the page's side (its scripts are part of the page program) ----
 
-// Rows first..first+count-1 of the picture, RGBA at pixels, onto the canvas.
-EM_JS(void, morvane_canvas_put_rows, (const uint8_t* pixels, int first, int count), {
+// A w x h rectangle of the picture, RGBA rows at pixels, onto the canvas at (x, y).
+EM_JS(void, morvane_canvas_put, (const uint8_t* pixels, int x, int y, int w, int h), {
   const canvas = Module['canvas'];
   if (!canvas) return;
   if (!Module['morvaneContext']) Module['morvaneContext'] = canvas.getContext('2d', {alpha : false});
-  const rows = new Uint8ClampedArray(HEAPU8.buffer, pixels, count * 640 * 4);
-  Module['morvaneContext'].putImageData(new ImageData(rows, 640, count), 0, first);
+  const rows = new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4);
+  Module['morvaneContext'].putImageData(new ImageData(rows, w, h), x, y);
 });
 
 // The speaker: a square wave of hz (0: silence) from the page clock's atMs on.
@@ -41,15 +40,30 @@ EM_JS(void, morvane_canvas_box, (double* box), {
   HEAPF64.set([ r.left, r.top, r.width, r.height ], box >> 3);
 });
 
-// A pause that gives the browser its turn. A timer set from a timer's own callback waits at
-// least 4 ms once such timers nest, so the timer is set from a message instead: pauses
-// last a millisecond, as the window's do, and a fade keeps its pace.
+// A pause that gives the browser its turn, and ends early when the page's input comes
+// (morvane_wake). A timer set from a timer's own callback waits at least 4 ms once such
+// timers nest, so the timer is set from a message instead: a pause of a millisecond lasts
+// a millisecond, as the window's do, and a fade keeps its pace.
 EM_ASYNC_JS(void, morvane_sleep, (double ms), {
   const tick = Module['morvaneTick'] || (Module['morvaneTick'] = new MessageChannel());
   await new Promise(wake => {
-    tick.port1.onmessage = () => setTimeout(wake, ms);
+    let timer = 0, finished = false;
+    const done = () => {
+      if (finished) return;
+      finished = true;
+      clearTimeout(timer);
+      if (Module['morvaneWakeNow'] === done) Module['morvaneWakeNow'] = null;
+      wake();
+    };
+    Module['morvaneWakeNow'] = done;
+    tick.port1.onmessage = () => { if (!finished) timer = setTimeout(done, ms); };
     tick.port2.postMessage(0);
   });
+});
+
+// Ends the pause now: input came.
+EM_JS(void, morvane_wake, (), {
+  if (Module['morvaneWakeNow']) Module['morvaneWakeNow']();
 });
 
 // The sound went off or on (the page's mute button shows it).
@@ -62,7 +76,10 @@ bool muteToggleAsked = false;  // the page's mute button was pressed
 }  // namespace
 
 // Called by the page's mute button: the sound goes off or on at the next poll.
-extern "C" EMSCRIPTEN_KEEPALIVE void morvane_toggle_mute() { muteToggleAsked = true; }
+extern "C" EMSCRIPTEN_KEEPALIVE void morvane_toggle_mute() {
+  muteToggleAsked = true;
+  morvane_wake();
+}
 
 namespace platform {
 namespace {
@@ -91,6 +108,7 @@ class WebBackend final : public Backend {
   void Present(Machine& host) override;
   void Tone(uint32_t hz, uint64_t atUs) override;
   bool RealInput() const override { return true; }
+  bool WakesOnInput() const override { return true; }
 
  private:
   static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* self);
@@ -98,18 +116,14 @@ class WebBackend final : public Backend {
   static EM_BOOL OnBlur(int type, const EmscriptenFocusEvent* event, void* self);
   void PictureAt(const EmscriptenMouseEvent& event, int& x, int& y) const;
   void Handle(Machine& host, const PageEvent& event);
-  void ShowRows(int first, int last);
 
   HostOptions options_;
   double startMs_ = emscripten_get_now();
   std::vector<PageEvent> events_;
-  std::vector<uint32_t> frame_ = std::vector<uint32_t>(size_t(kScreenWidth) * kScreenHeight);  // being made
-  std::vector<uint32_t> shown_ = std::vector<uint32_t>(size_t(kScreenWidth) * kScreenHeight);  // on the canvas
+  WindowPicture picture_;          // what the canvas shows, as the window keeps it
+  std::vector<uint32_t> outgoing_;  // a changed area in the canvas's byte order
   uint64_t lastPresentUs_ = 0;
   uint64_t presentedBlinkPhase_ = 0;
-  bool wasGraphics_ = false;   // the canvas holds a converted graphics picture
-  bool pointerDrawn_ = false;  // the pointer is drawn on the canvas at pointerDrawnY_
-  int pointerDrawnY_ = 0;
   bool muted_ = false;          // the host's sound switch, as the page last heard of it
   bool mutedReported_ = false;
   uint32_t toneHz_ = 0;         // the tone sounding now
@@ -139,6 +153,7 @@ EM_BOOL WebBackend::OnKey(int, const EmscriptenKeyboardEvent* event, void* self)
   const auto press = KeyOfWebKeyDown({event->key, bool(event->ctrlKey), bool(event->altKey), bool(event->metaKey)});
   if (!press) return false;  // the browser's own
   static_cast<WebBackend*>(self)->events_.push_back({PageEvent::kKey, *press});
+  morvane_wake();
   return true;  // no scrolling by arrows and Space, no focus moves by Tab
 }
 
@@ -155,6 +170,7 @@ EM_BOOL WebBackend::OnMouse(int type, const EmscriptenMouseEvent* event, void* s
   backend.PictureAt(*event, e.x, e.y);
   if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
     backend.events_.push_back(e);
+    morvane_wake();
     return false;
   }
   e.kind = PageEvent::kButton;
@@ -162,12 +178,14 @@ EM_BOOL WebBackend::OnMouse(int type, const EmscriptenMouseEvent* event, void* s
   e.down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
   if (!e.button) return false;
   backend.events_.push_back(e);
+  morvane_wake();
   return e.down;  // a press on the canvas selects no text and moves no focus
 }
 
 // A button held while the page loses the focus is never seen going up.
 EM_BOOL WebBackend::OnBlur(int, const EmscriptenFocusEvent*, void* self) {
   static_cast<WebBackend*>(self)->events_.push_back({PageEvent::kReleaseAll});
+  morvane_wake();
   return false;
 }
 
@@ -223,65 +241,21 @@ void WebBackend::Tone(uint32_t hz, uint64_t atUs) {
 // ---- picture ----
 
 // The window's ARGB (0xAARRGGBB) as the canvas's bytes R, G, B, A.
-void ToCanvasOrder(uint32_t* pixels, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t p = pixels[i];
-    pixels[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-  }
-}
+uint32_t CanvasOrder(uint32_t p) { return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16); }
 
-// Rows first..last of frame_ onto the canvas, but only the runs of rows whose pixels
-// differ from what it shows: a game redraws much that stays the same (the board's cursor
-// is drawn anew at every pass of the play screen's wait), and every row handed to the
-// page costs the browser a copy and a repaint.
-void WebBackend::ShowRows(int first, int last) {
-  ToCanvasOrder(&frame_[size_t(first) * kScreenWidth], size_t(last - first + 1) * kScreenWidth);
-  auto differs = [&](int row) {
-    const size_t at = size_t(row) * kScreenWidth;
-    return !std::equal(&frame_[at], &frame_[at] + kScreenWidth, &shown_[at]);
-  };
-  for (int y = first; y <= last;) {
-    while (y <= last && !differs(y)) ++y;
-    const int runStart = y;
-    while (y <= last && differs(y)) ++y;
-    if (runStart > last) break;
-    const size_t at = size_t(runStart) * kScreenWidth, count = size_t(y - runStart) * kScreenWidth;
-    std::copy(&frame_[at], &frame_[at] + count, &shown_[at]);
-    morvane_canvas_put_rows(reinterpret_cast<const uint8_t*>(&shown_[at]), runStart, y - runStart);
-  }
-}
-
+// The picture is kept as the window keeps it, and only the areas whose pixels changed go
+// to the canvas: every pixel handed to the page costs the browser a copy and a repaint.
 void WebBackend::Present(Machine& host) {
   const uint64_t now = NowUs();
-  const MouseState mouse = host.MouseNow();
-  const bool pointer = host.PointerShown();
-  int first = 0, last = kScreenHeight - 1;
-  if (host.GraphicsMode()) {
-    // Only the rows that changed, and those the pointer leaves or covers, are converted;
-    // the rest of the canvas keeps what it showed.
-    first = host.DirtyTop(), last = host.DirtyBottom();
-    auto add = [&](int top) {
-      first = std::min(first, std::max(top, 0));
-      last = std::max(last, std::min(top + kPointerHeight - 1, kScreenHeight - 1));
-    };
-    if (!wasGraphics_) first = 0, last = kScreenHeight - 1;
-    if (pointerDrawn_) add(pointerDrawnY_);
-    if (pointer) add(mouse.y);
-    if (first <= last) {
-      uint32_t* out = frame_.data() + size_t(first) * kScreenWidth;
-      ConvertRows(host.Pixels(), host.Dac(), out, kScreenWidth, first, last);
-      if (pointer) DrawPointer(out, kScreenWidth, mouse.x, mouse.y, first);
+  for (const ChangedArea& area : picture_.Update(host, false, (now / kCursorBlinkUs) % 2 == 0)) {
+    const int w = area.right - area.left + 1, h = area.last - area.first + 1;
+    outgoing_.resize(size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+      const uint32_t* row = picture_.Pixels() + size_t(area.first + y) * kScreenWidth + area.left;
+      std::transform(row, row + w, outgoing_.begin() + ptrdiff_t(y) * w, CanvasOrder);
     }
-  } else {
-    TextLook look;
-    look.cursorOn = (now / kCursorBlinkUs) % 2 == 0;
-    if (pointer) TextCellAt(mouse.x, mouse.y, look.pointerColumn, look.pointerRow);
-    PaintTextScreen(host.Text(), host.Dac(), ConsoleFont(), look, frame_.data(), kScreenWidth);
+    morvane_canvas_put(reinterpret_cast<const uint8_t*>(outgoing_.data()), area.left, area.first, w, h);
   }
-  if (first <= last) ShowRows(first, last);
-  wasGraphics_ = host.GraphicsMode();
-  pointerDrawn_ = pointer && wasGraphics_;
-  pointerDrawnY_ = mouse.y;
   lastPresentUs_ = now;
   presentedBlinkPhase_ = now / kCursorBlinkUs;
 }
