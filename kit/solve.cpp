@@ -1,20 +1,19 @@
-// The solver: a breadth-first search over the game's states from the start, each command
-// run through the engine's own rule code; the shortest way to win, and the dead ends.
+// The solver's search: breadth first over canonical states, counting commands (walking
+// is free), each command run through the engine's own rule code at every place of the
+// hero's component; then which states can still win, and the ways into those that cannot.
 #include "kit/solve.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <deque>
-#include <filesystem>
-#include <unordered_map>
+#include <numeric>
+#include <cstdio>
+#include <cstdlib>
 
-#include "engine/layout.h"
 #include "engine/world/formats.h"
-#include "kit/commands.h"
-#include "kit/files.h"
+#include "kit/solve_state.h"
+#include "kit/state_set.h"
+#include "kit/walks.h"
 #include "platform/codepage.h"
 
 namespace kit {
@@ -24,25 +23,97 @@ using world::ItemId;
 using world::Place;
 using world::WorldState;
 
-const char* const kDirectionWords[] = {"north", "east", "south", "west"};
-constexpr int kDx[] = {0, 1, 0, -1}, kDy[] = {-1, 0, 1, 0};
+constexpr uint32_t kNone = PackedStates::kNone;
+constexpr uint8_t kExpanded = 1, kWins = 2;
 
-// A state as stored: the cells that differ from the start map, and the rest whole.
-struct Packed {
-  std::vector<std::pair<uint8_t, world::MapCell>> cells;
-  world::Slots inventory{};
-  Place hero;
-  uint8_t spells = 0;
-  uint8_t lastFree = 0;  // only whether the last free-slot search found a slot matters
+// A step between two states in 64 bits: a command at a place, its picks as the board
+// holds them, or a walk through an exit that leaves the hero's component.
+struct EdgeStep {
+  bool exit = false;
+  int place = 0;  // where the hero stands for it
+  int direction = 0;
+  action::Command command;
 };
 
-struct Node {
-  Packed state;
-  int parent = -1;
-  Step step;  // how the parent led here
-  std::vector<int> next;
-  bool wins = false;  // some command from here wins
+uint64_t EncodeStep(const EdgeStep& s) {
+  const auto& c = s.command;
+  uint64_t v = uint64_t(s.exit) | uint64_t(s.place) << 1 | uint64_t(s.direction) << 8 | uint64_t(c.verb) << 10 |
+               uint64_t(c.first) << 14 | uint64_t(c.second) << 22;
+  v |= uint64_t(c.firstRow) << 30 | uint64_t(c.firstSlot) << 32 | uint64_t(c.secondRow) << 36 |
+       uint64_t(c.secondSlot) << 38 | uint64_t(c.lastPickRow) << 42 | uint64_t(c.lastPickSlot) << 44;
+  return v;
+}
+
+EdgeStep DecodeStep(uint64_t v) {
+  EdgeStep s;
+  s.exit = v & 1;
+  s.place = int(v >> 1 & 127);
+  s.direction = int(v >> 8 & 3);
+  auto& c = s.command;
+  c.verb = int(v >> 10 & 15);
+  c.first = ItemId(v >> 14);
+  c.second = ItemId(v >> 22);
+  c.firstRow = int(v >> 30 & 3);
+  c.firstSlot = int(v >> 32 & 15);
+  c.secondRow = int(v >> 36 & 3);
+  c.secondSlot = int(v >> 38 & 15);
+  c.lastPickRow = int(v >> 42 & 3);
+  c.lastPickSlot = int(v >> 44 & 15);
+  return s;
+}
+
+bool HasGap(const world::Slots& slots) {
+  bool empty = false;
+  for (ItemId i : slots) {
+    if (i && empty) return true;
+    empty = empty || !i;
+  }
+  return false;
+}
+
+// A rule that only shows a message.
+bool NoEffects(const world::FateRecord& r) {
+  return !r.PickedAction && !r.RemoveId1 && !r.RemoveId2 && !r.AddId1 && !r.AddId2 && !r.ExitsValue && !r.EndingCode;
+}
+
+bool IsFull(const world::Slots& slots) { return std::find(slots.begin(), slots.end(), 0) == slots.end(); }
+
+bool IsDeadlyPlace(int place) {
+  for (const auto& d : game::kDeadlyPlaces)
+    if (PlaceIndex(d.place) == place) return true;
+  return false;
+}
+
+bool SameExits(const WorldState& a, const WorldState& b) {
+  for (size_t i = 0; i < a.Map.size(); ++i)
+    if ((a.Map[i].exits ^ b.Map[i].exits) & ~world::kVisitedMark) return false;
+  return true;
+}
+
+// A command on the board. shared: it reads nothing of the hero's place but its fullness
+// (inventory items only, no putting down, not the special pair), so at every ordinary
+// place of a component it gives the same world.
+struct BoardCommand {
+  action::Command command;
+  bool shared = false;
 };
+
+// A rule that can be used again and again may make copies of items without end; the
+// search follows at most kMaxCopies of any item, which no way to win needs, or as many as
+// the start holds of the items it turns into or comes from by replacement (the lock's ten
+// levers, down or up).
+constexpr int kMaxCopies = 2;
+
+using ItemCounts = std::array<uint16_t, 256>;
+
+ItemCounts CountItems(const WorldState& w) {
+  ItemCounts count{};
+  for (const auto& cell : w.Map)
+    for (ItemId i : cell.slots) ++count[i];
+  for (ItemId i : w.Inventory) ++count[i];
+  count[0] = 0;
+  return count;
+}
 
 }  // namespace
 
@@ -51,69 +122,501 @@ struct Solver::Impl {
   std::unique_ptr<world::GameData> tables;
   MemoryRules rules;
   WorldState start;
-  std::vector<Node> nodes;
-  std::unordered_map<std::string, int> seen;
+  std::unique_ptr<StateCodec> codec;
+  SolveOptions options;
+
+  PackedStates states;
+  std::vector<uint32_t> parent, dist;
+  std::vector<uint64_t> via;  // the step from the parent
+  std::vector<uint8_t> flags;
+  std::vector<uint64_t> edgeBegin;
+  std::vector<uint32_t> edgeCount, edges;
+  std::deque<uint32_t> queue;
+  bool budgetHit = false;
+  uint32_t winner = kNone;
+  uint64_t winStep = 0;
+  size_t selfLoops = 0, copiesCut = 0;
+
   std::array<bool, 256> placeRelevant{};
+  std::array<bool, 256> paired{};  // items with a pair rule, and the special pair
+  std::array<std::array<bool, 10>, 256> inert{};  // a message at most, no built-in
+  std::array<bool, 256> pairInert{};               // by pair rule record, from 1
+  ItemCounts allowed{};
+  std::vector<BoardCommand> commands;
+  std::vector<uint32_t> next;
+  std::string key;
 
   explicit Impl(const FileSet& f) : files(f), tables(GameTables(f)), rules(f) {}
 
-  Packed Pack(const WorldState& w, uint8_t lastFree) const {
-    Packed p;
-    for (size_t i = 0; i < w.Map.size(); ++i)
-      if (w.Map[i].exits != start.Map[i].exits || w.Map[i].slots != start.Map[i].slots) p.cells.push_back({uint8_t(i), w.Map[i]});
-    p.inventory = w.Inventory;
-    p.hero = w.Hero;
-    p.spells = w.SpellsKnown;
-    p.lastFree = lastFree ? 1 : 0;
-    return p;
+  void Prepare();
+  PlaceSet ComponentOf(const WorldState& w, int place) const {
+    if (options.freeWalking) return WalkComponent(w, place);
+    PlaceSet one{};
+    one[size_t(place)] = true;
+    return one;
   }
-
-  void Unpack(const Packed& p, WorldState& w, uint8_t& lastFree) const {
-    w = start;
-    for (const auto& [i, cell] : p.cells) w.Map[i] = cell;
-    w.Inventory = p.inventory;
-    w.Hero = p.hero;
-    w.SpellsKnown = p.spells;
-    lastFree = p.lastFree;
+  // The key of a world whose hero stands in the given component.
+  void KeyWith(WorldState& w, const PlaceSet& component, uint8_t lastFree, std::string& out) const {
+    codec->Canonical(w, component);
+    codec->Pack(w, Representative(component), lastFree, out);
   }
-
-  // The key that tells states apart: visited marks are left out (walking sets them and
-  // only travel reads them), except the lock's place, whose whole byte the lock tests.
-  std::string Key(const WorldState& w, uint8_t lastFree) const {
-    std::string k;
-    k.reserve(1120);
-    for (size_t i = 0; i < w.Map.size(); ++i) {
-      uint8_t exits = w.Map[i].exits;
-      if (i != size_t((game::kLockPlace.x - 1) * 10 + (game::kLockPlace.y - 1))) exits &= uint8_t(~world::kVisitedMark);
-      k += char(exits);
-      k.append(reinterpret_cast<const char*>(w.Map[i].slots.data()), 10);
+  void KeyOf(WorldState w, uint8_t lastFree, std::string& out) const {
+    const PlaceSet component = ComponentOf(w, PlaceIndex(w.Hero));
+    KeyWith(w, component, lastFree, out);
+  }
+  // What a command's rule may do besides showing a message: the items it may make more
+  // of (those it adds, its replacement) and whether it may set exits (the lock's too).
+  struct Effects {
+    std::array<ItemId, 3> made{};
+    bool exits = false;
+  };
+  std::array<std::array<Effects, 10>, 256> singleEffects{};
+  std::array<Effects, 256> pairEffects{};  // by pair rule record, from 1
+  static Effects EffectsOf(const world::FateRecord& r, bool single) {
+    const bool replaces = single && r.PickedAction >= 2 && r.PickedAction <= 254;
+    return {{r.AddId1, r.AddId2, replaces ? r.PickedAction : ItemId(0)}, r.ExitsValue != 0};
+  }
+  const Effects& EffectsOf(const action::Command& c) const {
+    if (c.verb == game::kTwoObjectVerb) return pairEffects[world::PairRule(tables->PairTable, c.first, c.second)];
+    return singleEffects[c.first][size_t(c.verb)];
+  }
+  // Whether w holds more copies of an item made than allowed; before: the counts of the
+  // world the command ran on (a command makes at most three).
+  bool TooManyCopies(const WorldState& w, const std::array<ItemId, 3>& made, const ItemCounts& before) const {
+    for (ItemId item : made) {
+      if (!item || before[item] + 3 <= allowed[item]) continue;
+      // The map's bytes counted in one run, less its exits bytes that happen to match.
+      static_assert(sizeof(world::MapCell) == 1 + world::kSlots);
+      const uint8_t* bytes = &w.Map[0].exits;
+      size_t n = size_t(std::count(bytes, bytes + sizeof(w.Map), item));
+      for (const auto& cell : w.Map) n -= cell.exits == item;
+      n += size_t(std::count(w.Inventory.begin(), w.Inventory.end(), item));
+      if (n > allowed[item]) return true;
     }
-    // The order of what the hero carries matters only through its gaps: items packed at
-    // the front are told apart as a set (commands pick them by slot either way).
-    world::Slots inventory = w.Inventory;
-    size_t packed = 0;
-    while (packed < inventory.size() && inventory[packed]) ++packed;
-    bool gapless = true;
-    for (size_t i = packed; i < inventory.size(); ++i) gapless = gapless && inventory[i] == 0;
-    if (gapless) std::sort(inventory.begin(), inventory.begin() + long(packed));
-    k.append(reinterpret_cast<const char*>(inventory.data()), 10);
-    k += char(w.Hero.x);
-    k += char(w.Hero.y);
-    k += char(w.SpellsKnown);
-    k += char(lastFree ? 1 : 0);
-    return k;
+    return false;
   }
+  // A command that changes nothing but perhaps closes gaps: a rule that only shows a
+  // message and no built-in, or a refusal (taking what the hero carries, putting down
+  // what lies there).
+  bool Inert(const action::Command& c) const {
+    if (c.verb == game::kTwoObjectVerb) {
+      if (std::min(c.first, c.second) == game::kPairLow && std::max(c.first, c.second) == game::kPairHigh) return false;
+      return pairInert[world::PairRule(tables->PairTable, c.first, c.second)];
+    }
+    if (c.verb == game::kTakeVerb && c.lastPickRow == 2) return true;
+    if (c.verb == game::kPutDownVerb && c.lastPickRow == 3) return true;
+    return c.first <= world::kItemCount && inert[c.first][size_t(c.verb)];
+  }
+  void Commands(const WorldState& w, bool all, bool shared, bool quiet, std::vector<BoardCommand>& out) const;
+  void Add(uint32_t from, const std::string& k, int weight, uint64_t step);
+  void Expand(uint32_t node);
+  void Run();
+  std::vector<uint32_t> Chain(uint32_t node) const;
+  bool Replay(uint32_t node, const uint64_t* last, std::vector<Step>& out) const;
+  bool ReplayStep(WorldState& w, uint8_t& lastFree, uint64_t step, std::string_view target, bool wins, bool loose,
+                  std::vector<Step>& out) const;
+  std::string Reason(uint32_t node) const;
 };
+
+// Every command at the hero's place: each verb 2..9 on each item on the board, and verb
+// 10 on each pair that has a rule (or is the special pair), in both orders of picking when
+// the two lie in different rows (within a row the order changes nothing). Unless all:
+// - putting an item down is left out for items that no rule or built-in needs lying at a
+//   place while the hero carries fewer than ten: elsewhere it only multiplies the states;
+// - without shared, the shared commands are left out;
+// - commands that change nothing but the closing of gaps all give the same world: none is
+//   tried when quiet (no gap can close), else the first;
+// - of the lock's private levers one that is right and one that is wrong stand for all.
+void Solver::Impl::Commands(const WorldState& w, bool all, bool shared, bool quiet, std::vector<BoardCommand>& out) const {
+  out.clear();
+  struct Cell {
+    int row, slot;
+    ItemId item;
+  };
+  std::array<Cell, 2 * world::kSlots> cells;
+  size_t count = 0;
+  for (int k = 1; k <= world::kSlots; ++k)
+    if (w.Inventory[size_t(k - 1)]) cells[count++] = {2, k, w.Inventory[size_t(k - 1)]};
+  const world::Slots& here = w.Cell(w.Hero).slots;
+  const bool levers = !all && codec->LeversPrivate() && w.Hero == game::kLockPlace;
+  for (int k = 1; k <= world::kSlots; ++k)
+    if (here[size_t(k - 1)]) cells[count++] = {3, k, here[size_t(k - 1)]};
+  const bool full = IsFull(w.Inventory);
+  bool inertKept = false;
+  for (int verb = 2; verb <= 9; ++verb) {
+    bool rightKept = false, wrongKept = false;
+    for (size_t i = 0; i < count; ++i) {
+      const Cell& c = cells[i];
+      const bool putDown = verb == game::kPutDownVerb && c.row == 2;
+      const action::Command command{verb, c.item, 0, c.row, c.slot, 0, 0, c.row, c.slot};
+      if (!all) {
+        if (putDown && !full && !placeRelevant[c.item]) continue;
+        if (c.row == 2 && !putDown && !shared) continue;
+        if (Inert(command)) {
+          if (quiet || inertKept) continue;
+          inertKept = true;
+        } else if (levers && c.row == 3) {
+          const bool right = c.item == ItemId(game::kSwitchA + w.CodeFlags[size_t(c.slot - 1)]);
+          bool& kept = right ? rightKept : wrongKept;
+          if (kept) continue;
+          kept = true;
+        }
+      }
+      out.push_back({command, c.row == 2 && !putDown});
+    }
+  }
+  for (size_t i = 0; i < count; ++i)
+    for (size_t j = 0; j < count; ++j) {
+      const Cell &a = cells[i], &b = cells[j];
+      if (i == j || (a.row == b.row && j < i) || !paired[a.item] || !paired[b.item]) continue;
+      const bool special = std::min(a.item, b.item) == game::kPairLow && std::max(a.item, b.item) == game::kPairHigh;
+      const bool bothCarried = a.row == 2 && b.row == 2;
+      const uint8_t rule = world::PairRule(tables->PairTable, a.item, b.item);
+      if (!special && rule == 0) continue;
+      if (!all && !special) {
+        if (bothCarried && !shared) continue;
+        if (pairInert[rule]) {
+          if (quiet || inertKept) continue;
+          inertKept = true;
+        }
+      }
+      out.push_back({{game::kTwoObjectVerb, a.item, b.item, a.row, a.slot, b.row, b.slot, b.row, b.slot},
+                     bothCarried && !special});
+    }
+}
+
+void Solver::Impl::Prepare() {
+  placeRelevant = {};
+  for (ItemId i : {game::kSwitchA, game::kSwitchB}) placeRelevant[i] = true;
+  for (const auto& d : game::kDeadlyPlaces) placeRelevant[d.itemInSlot1] = true;
+  auto mark = [&](const world::FateRecord& r, ItemId picked) {
+    if (r.RemoveId1 && r.RemoveAt1) placeRelevant[r.RemoveId1] = true;
+    if (r.RemoveId2 && r.RemoveAt2) placeRelevant[r.RemoveId2] = true;
+    const bool here = (r.RemoveId1 && !r.RemoveAt1) || (r.RemoveId2 && !r.RemoveAt2) || (r.AddId1 && !r.AddAt1) ||
+                      (r.AddId2 && !r.AddAt2);
+    if (here && picked) placeRelevant[picked] = true;
+  };
+  // Replacement joins items into families whose copies are counted together.
+  std::array<int, 256> family;
+  std::iota(family.begin(), family.end(), 0);
+  auto root = [&](int i) {
+    while (family[size_t(i)] != i) i = family[size_t(i)] = family[size_t(family[size_t(i)])];
+    return i;
+  };
+  for (int item = 1; item <= world::kItemCount; ++item)
+    for (int verb = 2; verb <= 9; ++verb) {
+      const world::FateRecord r = rules.SingleRule(world::SingleRuleRecord(ItemId(item), verb));
+      mark(r, ItemId(item));
+      if (r.PickedAction >= 2 && r.PickedAction <= 254) family[size_t(root(item))] = root(r.PickedAction);
+      const bool canTake = tables->TakeFlags[size_t(item - 1)] == 1;
+      const bool builtIn = (verb == game::kTakeVerb && canTake) || verb == game::kPutDownVerb ||
+                           (verb == game::kLearnVerb && item == game::kSpellBook) ||
+                           (verb == game::kLockVerb && (item == game::kSwitchA || item == game::kSwitchB));
+      inert[size_t(item)][size_t(verb)] = NoEffects(r) && !builtIn;
+      singleEffects[size_t(item)][size_t(verb)] = EffectsOf(r, true);
+    }
+  paired = {};
+  paired[game::kPairLow] = paired[game::kPairHigh] = true;
+  for (int a = 1; a <= world::kItemCount; ++a)
+    for (int b = a + 1; b <= world::kItemCount; ++b)
+      if (world::PairRule(tables->PairTable, ItemId(a), ItemId(b))) paired[size_t(a)] = paired[size_t(b)] = true;
+  for (int r = 0; r < 255; ++r) {
+    mark(rules.PairRule(uint32_t(r)), 0);
+    pairInert[size_t(r + 1)] = NoEffects(rules.PairRule(uint32_t(r)));
+    pairEffects[size_t(r + 1)] = EffectsOf(rules.PairRule(uint32_t(r)), false);
+  }
+  rules.missing = 0;
+  const ItemCounts count = CountItems(start);
+  ItemCounts familyCount{};
+  for (int i = 1; i < 256; ++i) familyCount[size_t(root(i))] += count[size_t(i)];
+  for (int i = 1; i < 256; ++i) allowed[size_t(i)] = std::max<uint16_t>(familyCount[size_t(root(i))], kMaxCopies);
+}
+
+void Solver::Impl::Add(uint32_t from, const std::string& k, int weight, uint64_t step) {
+  const auto [id, isNew] = states.Insert(k, options.budget);
+  if (id == kNone) {
+    budgetHit = true;
+    return;
+  }
+  const uint32_t d = dist[from] + uint32_t(weight);
+  if (isNew) {
+    parent.push_back(from);
+    dist.push_back(d);
+    via.push_back(step);
+    flags.push_back(0);
+    edgeBegin.push_back(0);
+    edgeCount.push_back(0);
+  } else if (id == from) {
+    ++selfLoops;
+    return;
+  } else if (!(flags[id] & kExpanded) && d < dist[id]) {
+    dist[id] = d;
+    parent[id] = from;
+    via[id] = step;
+  } else {
+    next.push_back(id);
+    return;
+  }
+  if (weight == 0) queue.push_front(id);
+  else queue.push_back(id);
+  next.push_back(id);
+}
+
+void Solver::Impl::Expand(uint32_t node) {
+  WorldState w;
+  int rep = 0;
+  uint8_t lastFree = 0;
+  codec->Unpack(states.Bytes(node), w, rep, lastFree);
+  const PlaceSet component = ComponentOf(w, rep);
+  std::vector<int> places;
+  for (int i = 0; i < world::kPlaceCount; ++i)
+    if (component[size_t(i)]) places.push_back(i);
+  next.clear();
+  // Walks that leave the component: one-way exits (every exit when walking is not free).
+  for (int p : places)
+    for (int d = 0; d < kDirections; ++d) {
+      const int q = ExitTarget(w, p, d);
+      if (q < 0 || component[size_t(q)]) continue;
+      WorldState there = w;
+      there.Hero = IndexPlace(q);
+      KeyOf(there, lastFree, key);
+      EdgeStep s;
+      s.exit = true;
+      s.place = p;
+      s.direction = d;
+      Add(node, key, 0, EncodeStep(s));
+    }
+  // Commands at each place. Those that read nothing of the place run once at its first
+  // ordinary place (not deadly, no gap in its slots, room left) and stand for all of them.
+  std::array<bool, world::kPlaceCount> ordinary{};
+  int first = -1;
+  for (int p : places) {
+    const auto& slots = w.Map[size_t(p)].slots;
+    ordinary[size_t(p)] = !IsDeadlyPlace(p) && !HasGap(slots) && !IsFull(slots);
+    if (ordinary[size_t(p)] && first < 0) first = p;
+  }
+  const bool inventoryGaps = HasGap(w.Inventory);
+  const ItemCounts counts = CountItems(w);
+  for (int p : places) {
+    w.Hero = IndexPlace(p);
+    const auto& slots = w.Map[size_t(p)].slots;
+    // A command without a rule or built-in changes nothing unless closing gaps does.
+    const bool quiet = lastFree == 0 || (!inventoryGaps && !HasGap(slots) && !IsFull(slots));
+    Commands(w, false, !ordinary[size_t(p)] || p == first, quiet, commands);
+    for (const BoardCommand& bc : commands) {
+      const action::Command& c = bc.command;
+      const bool shared = bc.shared && ordinary[size_t(p)];
+      if (shared && p != first) continue;
+      WorldState after = w;
+      uint8_t free = lastFree;
+      Step step;
+      step.kind = Step::Command;
+      step.command = c;
+      const Outcome o = ApplyStep(after, free, *tables, rules, step);
+      EdgeStep s;
+      s.place = p;
+      s.command = c;
+      if (o == Outcome::Won) {
+        flags[node] |= kWins;
+        if (winner == kNone) {
+          winner = node;
+          winStep = EncodeStep(s);
+        }
+        continue;
+      }
+      if (o != Outcome::PlayOn) continue;
+      const Effects& effects = EffectsOf(c);
+      if (TooManyCopies(after, effects.made, counts)) {
+        ++copiesCut;
+        continue;
+      }
+      const bool lock = c.verb == game::kLockVerb && (c.first == game::kSwitchA || c.first == game::kSwitchB);
+      const bool sameExits = !(effects.exits || lock) || SameExits(after, w);
+      if (shared && !sameExits) {
+        // The exits changed: each ordinary place may now lie in a component of its own.
+        for (int q : places) {
+          if (!ordinary[size_t(q)]) continue;
+          WorldState at = after;
+          at.Hero = IndexPlace(q);
+          KeyOf(at, free, key);
+          Add(node, key, 1, EncodeStep(s));
+        }
+        continue;
+      }
+      if (sameExits && component[size_t(PlaceIndex(after.Hero))]) KeyWith(after, component, free, key);
+      else KeyOf(after, free, key);
+      Add(node, key, 1, EncodeStep(s));
+    }
+  }
+  std::sort(next.begin(), next.end());
+  next.erase(std::unique(next.begin(), next.end()), next.end());
+  edgeBegin[node] = edges.size();
+  edgeCount[node] = uint32_t(next.size());
+  edges.insert(edges.end(), next.begin(), next.end());
+}
+
+void Solver::Impl::Run() {
+  WorldState w = start;
+  world::MarkVisited(w);  // the play screen marks the start place
+  KeyOf(w, 0, key);
+  states.Insert(key, options.budget);
+  parent.push_back(kNone);
+  dist.push_back(0);
+  via.push_back(0);
+  flags.push_back(0);
+  edgeBegin.push_back(0);
+  edgeCount.push_back(0);
+  queue.push_back(0);
+  while (!queue.empty()) {
+    const uint32_t node = queue.front();
+    queue.pop_front();
+    if (flags[node] & kExpanded) continue;
+    flags[node] |= kExpanded;
+    Expand(node);
+  }
+}
+
+std::vector<uint32_t> Solver::Impl::Chain(uint32_t node) const {
+  std::vector<uint32_t> chain;
+  for (uint32_t i = node; i != kNone; i = parent[i]) chain.push_back(i);
+  std::reverse(chain.begin(), chain.end());
+  return chain;
+}
+
+// A state's bytes with the inventory as the items it holds in order of number, gaps left
+// out: the played world may hold in another order what the search held in order, and a
+// command that leaves a gap then gives another order there.
+namespace {
+
+std::string LooseKey(std::string_view key) {
+  const size_t carried = uint8_t(key[3]);
+  std::string items;
+  for (char c : key.substr(4, carried))
+    if (c) items += c;
+  std::sort(items.begin(), items.end(), [](char a, char b) { return uint8_t(a) < uint8_t(b); });
+  return std::string(key.substr(0, 3)) + char(items.size()) + items + std::string(key.substr(4 + carried));
+}
+
+}  // namespace
+
+// One step of a way on the world as played: the walk to its place, then the state's own
+// step with its picks found again by item (the played world may hold the same items in
+// another order, or the lock's levers otherwise), or failing that any step from a place
+// of the component that leads to the same state; loose: to the same state but for the
+// order of the inventory.
+bool Solver::Impl::ReplayStep(WorldState& w, uint8_t& lastFree, uint64_t encoded, std::string_view target, bool wins,
+                              bool loose, std::vector<Step>& out) const {
+  std::string k;
+  auto attempt = [&](int place, const Step& step) {
+    WorldState t = w;
+    uint8_t f = lastFree;
+    std::vector<Step> walk;
+    for (int d : ShortestWalk(t, PlaceIndex(t.Hero), place)) {
+      Step m;
+      m.direction = d;
+      ApplyStep(t, f, *tables, rules, m);
+      walk.push_back(m);
+    }
+    if (PlaceIndex(t.Hero) != place) return false;
+    const Outcome o = ApplyStep(t, f, *tables, rules, step);
+    if (wins ? o != Outcome::Won : o != Outcome::PlayOn) return false;
+    if (!wins) {
+      KeyOf(t, f, k);
+      if (loose ? LooseKey(k) != LooseKey(target) : k != target) return false;
+    }
+    out.insert(out.end(), walk.begin(), walk.end());
+    out.push_back(step);
+    w = t;
+    lastFree = f;
+    return true;
+  };
+  const EdgeStep s = DecodeStep(encoded);
+  Step own;
+  if (s.exit) {
+    own.direction = s.direction;
+    if (attempt(s.place, own)) return true;
+  } else {
+    own.kind = Step::Command;
+    own.command = s.command;
+    auto& c = own.command;
+    auto find = [&](int row, int& slot, ItemId item, int avoidRow, int avoidSlot) {
+      const world::Slots& slots = row == 2 ? w.Inventory : w.Map[size_t(s.place)].slots;
+      if (slot >= 1 && slots[size_t(slot - 1)] == item && !(row == avoidRow && slot == avoidSlot)) return true;
+      for (int k2 = 1; k2 <= world::kSlots; ++k2)
+        if (slots[size_t(k2 - 1)] == item && !(row == avoidRow && k2 == avoidSlot)) {
+          slot = k2;
+          return true;
+        }
+      return false;
+    };
+    const bool lastIsFirst = c.lastPickRow == c.firstRow && c.lastPickSlot == c.firstSlot;
+    bool found = find(c.firstRow, c.firstSlot, c.first, 0, 0);
+    if (found && c.second) found = find(c.secondRow, c.secondSlot, c.second, c.firstRow, c.firstSlot);
+    c.lastPickRow = lastIsFirst || !c.second ? c.firstRow : c.secondRow;
+    c.lastPickSlot = lastIsFirst || !c.second ? c.firstSlot : c.secondSlot;
+    if (found && attempt(s.place, own)) return true;
+  }
+  const PlaceSet component = ComponentOf(w, PlaceIndex(w.Hero));
+  std::vector<BoardCommand> all;
+  for (int q = 0; q < world::kPlaceCount; ++q) {
+    if (!component[size_t(q)]) continue;
+    for (int d = 0; d < kDirections && !wins; ++d) {
+      Step m;
+      m.direction = d;
+      if (ExitTarget(w, q, d) >= 0 && attempt(q, m)) return true;
+    }
+    WorldState there = w;
+    there.Hero = IndexPlace(q);
+    Commands(there, true, true, false, all);
+    for (const BoardCommand& bc : all) {
+      Step step;
+      step.kind = Step::Command;
+      step.command = bc.command;
+      if (attempt(q, step)) return true;
+    }
+  }
+  return false;
+}
+
+bool Solver::Impl::Replay(uint32_t node, const uint64_t* last, std::vector<Step>& out) const {
+  const std::vector<uint32_t> chain = Chain(node);
+  WorldState w = start;
+  world::MarkVisited(w);
+  uint8_t lastFree = 0;
+  auto step = [&](uint64_t encoded, std::string_view target, bool wins) {
+    return ReplayStep(w, lastFree, encoded, target, wins, false, out) ||
+           ReplayStep(w, lastFree, encoded, target, wins, true, out);
+  };
+  for (size_t i = 1; i < chain.size(); ++i)
+    if (!step(via[chain[i]], states.Bytes(chain[i]), false)) return false;
+  return !last || step(*last, {}, true);
+}
+
+std::string Solver::Impl::Reason(uint32_t node) const {
+  WorldState a, b;
+  int ra = 0, rb = 0;
+  uint8_t fa = 0, fb = 0;
+  codec->Unpack(states.Bytes(parent[node]), a, ra, fa);
+  codec->Unpack(states.Bytes(node), b, rb, fb);
+  const ItemCounts before = CountItems(a), after = CountItems(b);
+  std::string gone;
+  for (int item = 1; item < 256; ++item) {
+    if (codec->LeversPrivate() && (item == game::kSwitchA || item == game::kSwitchB)) continue;
+    if (before[size_t(item)] > 0 && after[size_t(item)] == 0)
+      gone += (gone.empty() ? "" : ", ") + ItemText(*tables, ItemId(item));
+  }
+  if (!gone.empty()) return "gone for good: " + gone;
+  if (DecodeStep(via[node]).exit) return "no way back from " + PlaceText(*tables, IndexPlace(rb));
+  return "no win can follow";
+}
 
 // Runs one step on a world: a move or a command through the rules. Returns the outcome.
 Outcome ApplyStep(WorldState& w, uint8_t& lastFree, const world::GameData& tables, const action::RuleSource& rules,
                   const Step& step) {
   if (step.kind == Step::Move) {
-    const uint8_t bits = w.HeroCell().exits % 64;
-    if (!(bits & (1 << step.direction))) return Outcome::Impossible;
-    const Place next{uint8_t(w.Hero.x + kDx[step.direction]), uint8_t(w.Hero.y + kDy[step.direction])};
-    if (!world::IsValidPlace(next)) return Outcome::Impossible;
-    w.Hero = next;
+    const int next = ExitTarget(w, PlaceIndex(w.Hero), step.direction);
+    if (next < 0) return Outcome::Impossible;
+    w.Hero = IndexPlace(next);
     world::MarkVisited(w);
     return Outcome::PlayOn;
   }
@@ -131,84 +634,6 @@ Outcome ApplyStep(WorldState& w, uint8_t& lastFree, const world::GameData& table
   return Outcome::PlayOn;
 }
 
-namespace {
-
-// Every step the player can take in a state. Putting an item down is tried only for items
-// that some rule or built-in needs lying at a place (a removal from a numbered place, a
-// rule acting on "here", the lock's switches, the deadly places' items) or when the hero
-// carries ten: everywhere else it only multiplies the states.
-std::vector<Step> Steps(const WorldState& w, const world::GameData& tables, const std::array<bool, 256>& placeRelevant) {
-  std::vector<Step> steps;
-  const uint8_t bits = w.Cell(w.Hero).exits % 64;
-  for (int d = 0; d < 4; ++d) {
-    if (!(bits & (1 << d))) continue;
-    const Place next{uint8_t(w.Hero.x + kDx[d]), uint8_t(w.Hero.y + kDy[d])};
-    if (!world::IsValidPlace(next)) continue;
-    Step s;
-    s.kind = Step::Move;
-    s.direction = d;
-    steps.push_back(s);
-  }
-  struct Cell {
-    int row, slot;
-    ItemId item;
-  };
-  std::vector<Cell> cells;
-  for (int k = 1; k <= 10; ++k)
-    if (w.Inventory[k - 1]) cells.push_back({2, k, w.Inventory[k - 1]});
-  for (int k = 1; k <= 10; ++k)
-    if (w.Cell(w.Hero).slots[k - 1]) cells.push_back({3, k, w.Cell(w.Hero).slots[k - 1]});
-  bool full = true;
-  for (ItemId i : w.Inventory) full = full && i != 0;
-  for (int verb = 2; verb <= 9; ++verb) {
-    for (const auto& cell : cells) {
-      if (verb == game::kPutDownVerb && cell.row == 2 && !full && !placeRelevant[cell.item]) continue;
-      Step s;
-      s.kind = Step::Command;
-      s.command = {verb, cell.item, 0, cell.row, cell.slot, 0, 0, cell.row, cell.slot};
-      steps.push_back(s);
-    }
-  }
-  for (const auto& a : cells) {
-    for (const auto& b : cells) {
-      if (a.row == b.row && a.slot == b.slot) continue;
-      const bool special = std::min(a.item, b.item) == game::kPairLow && std::max(a.item, b.item) == game::kPairHigh;
-      if (!special && world::PairRule(tables.PairTable, a.item, b.item) == 0) continue;
-      Step s;
-      s.kind = Step::Command;
-      s.command = {game::kTwoObjectVerb, a.item, b.item, a.row, a.slot, b.row, b.slot, b.row, b.slot};
-      steps.push_back(s);
-    }
-  }
-  return steps;
-}
-
-// A rule that can be used again and again may make copies of items without end; the
-// search follows at most kMaxCopies of any item, which no way to win needs, or as many as
-// the start already holds (the lock's ten switches, say).
-constexpr int kMaxCopies = 2;
-
-using ItemCounts = std::array<uint16_t, 256>;
-
-ItemCounts CountItems(const WorldState& w) {
-  ItemCounts count{};
-  for (const auto& cell : w.Map)
-    for (ItemId i : cell.slots)
-      if (i) ++count[i];
-  for (ItemId i : w.Inventory)
-    if (i) ++count[i];
-  return count;
-}
-
-bool TooManyCopies(const WorldState& w, const ItemCounts& allowed) {
-  const ItemCounts count = CountItems(w);
-  for (size_t i = 1; i < count.size(); ++i)
-    if (count[i] > allowed[i]) return true;
-  return false;
-}
-
-}  // namespace
-
 Solver::Solver(const FileSet& files) : impl_(std::make_unique<Impl>(files)) {}
 Solver::~Solver() = default;
 
@@ -216,7 +641,7 @@ const world::GameData& Solver::Tables() const { return *impl_->tables; }
 const action::RuleSource& Solver::Rules() const { return impl_->rules; }
 const WorldState& Solver::Start() const { return impl_->start; }
 
-bool Solver::Search(const std::array<uint8_t, 10>& codeFlags, size_t budget, SolveReport& report) {
+bool Solver::Search(const std::array<uint8_t, 10>& codeFlags, const SolveOptions& options, SolveReport& report) {
   auto& s = *impl_;
   const auto began = std::chrono::steady_clock::now();
   if (!StartMap(s.files, s.start)) {
@@ -224,346 +649,84 @@ bool Solver::Search(const std::array<uint8_t, 10>& codeFlags, size_t budget, Sol
     return false;
   }
   s.start.CodeFlags = codeFlags;
-  s.placeRelevant = {};
-  for (ItemId i : {game::kSwitchA, game::kSwitchB}) s.placeRelevant[i] = true;
-  for (const auto& d : game::kDeadlyPlaces) s.placeRelevant[d.itemInSlot1] = true;
-  auto mark = [&](const world::FateRecord& r, ItemId picked) {
-    if (r.RemoveId1 && r.RemoveAt1) s.placeRelevant[r.RemoveId1] = true;
-    if (r.RemoveId2 && r.RemoveAt2) s.placeRelevant[r.RemoveId2] = true;
-    const bool here = (r.RemoveId1 && !r.RemoveAt1) || (r.RemoveId2 && !r.RemoveAt2) || (r.AddId1 && !r.AddAt1) ||
-                      (r.AddId2 && !r.AddAt2);
-    if (here && picked) s.placeRelevant[picked] = true;
-  };
-  for (int item = 1; item <= world::kItemCount; ++item)
-    for (int verb = 2; verb <= 9; ++verb)
-      mark(s.rules.SingleRule(world::SingleRuleRecord(ItemId(item), verb)), ItemId(item));
+  s.options = options;
+  s.Prepare();
+  s.codec = std::make_unique<StateCodec>(s.start, *s.tables, s.rules);
   s.rules.missing = 0;
-  for (int r = 0; r < 255; ++r) mark(s.rules.PairRule(uint32_t(r)), 0);
-  s.rules.missing = 0;
-  world::MarkVisited(s.start);  // the play screen marks the start place
-  s.nodes.clear();
-  s.seen.clear();
-  s.nodes.push_back({s.Pack(s.start, 0), -1, {}, {}, false});
-  s.seen[s.Key(s.start, 0)] = 0;
-  int winner = -1;
-  Step winningStep;
-  report.complete = true;
-  ItemCounts allowed = CountItems(s.start);
-  for (auto& n : allowed) n = std::max<uint16_t>(n, kMaxCopies);
-  for (size_t i = 0; i < s.nodes.size(); ++i) {
-    WorldState w;
-    uint8_t lastFree = 0;
-    s.Unpack(s.nodes[i].state, w, lastFree);
-    for (const Step& step : Steps(w, *s.tables, s.placeRelevant)) {
-      WorldState after = w;
-      uint8_t free = lastFree;
-      const Outcome o = ApplyStep(after, free, *s.tables, s.rules, step);
-      if (o == Outcome::Won) {
-        s.nodes[i].wins = true;
-        if (winner < 0) {
-          winner = int(i);
-          winningStep = step;
-        }
-        continue;
-      }
-      if (o != Outcome::PlayOn) continue;
-      if (TooManyCopies(after, allowed)) {
-        ++report.copiesCut;
-        continue;
-      }
-      std::string key = s.Key(after, free);
-      auto it = s.seen.find(key);
-      int target;
-      if (it == s.seen.end()) {
-        if (s.nodes.size() >= budget) {
-          report.complete = false;
-          continue;
-        }
-        target = int(s.nodes.size());
-        s.seen.emplace(std::move(key), target);
-        s.nodes.push_back({s.Pack(after, free), int(i), step, {}, false});
-      } else {
-        target = it->second;
-      }
-      if (target != int(i)) s.nodes[i].next.push_back(target);
-    }
-  }
-  report.states = s.nodes.size();
+  s.Run();
+  report.states = s.states.Size();
+  report.steps = s.edges.size();
+  report.selfLoops = s.selfLoops;
+  report.copiesCut = s.copiesCut;
+  report.complete = !s.budgetHit;
   report.missingRecords = s.rules.missing;
-  if (winner >= 0) {
-    report.winning = PathTo(winner);
-    report.winning.push_back(winningStep);
+  report.memoryBytes = s.states.MemoryBytes() + s.parent.capacity() * 4 + s.dist.capacity() * 4 + s.via.capacity() * 8 +
+                       s.flags.capacity() + s.edgeBegin.capacity() * 8 + s.edgeCount.capacity() * 4 + s.edges.capacity() * 4;
+  if (s.winner != kNone) {
     report.won = true;
+    report.winCommands = s.dist[s.winner] + 1;
+    if (!s.Replay(s.winner, &s.winStep, report.winning)) report.error = "the winning way could not be played again";
   }
-  if (report.complete) {
-    // Which states can still win: back from the winning ones along the edges.
-    std::vector<std::vector<int>> back(s.nodes.size());
-    for (size_t i = 0; i < s.nodes.size(); ++i)
-      for (int j : s.nodes[i].next) back[size_t(j)].push_back(int(i));
-    std::vector<bool> alive(s.nodes.size(), false);
-    std::deque<int> queue;
-    for (size_t i = 0; i < s.nodes.size(); ++i)
-      if (s.nodes[i].wins) alive[i] = true, queue.push_back(int(i));
-    while (!queue.empty()) {
-      const int j = queue.front();
-      queue.pop_front();
-      for (int i : back[size_t(j)])
-        if (!alive[size_t(i)]) alive[size_t(i)] = true, queue.push_back(i);
+  if (report.complete && report.won) {
+    // Which states can still win: back from the winning ones along the steps.
+    const size_t n = s.states.Size();
+    std::vector<uint64_t> begin(n + 1, 0);
+    for (uint32_t j : s.edges) ++begin[j + 1];
+    for (size_t i = 0; i < n; ++i) begin[i + 1] += begin[i];
+    std::vector<uint32_t> back(s.edges.size());
+    std::vector<uint64_t> fill(begin.begin(), begin.end() - 1);
+    for (uint32_t i = 0; i < n; ++i)
+      for (uint64_t e = s.edgeBegin[i]; e < s.edgeBegin[i] + s.edgeCount[i]; ++e) back[fill[s.edges[e]]++] = i;
+    report.memoryBytes += begin.capacity() * 8 * 2 + back.capacity() * 4;
+    std::vector<uint8_t> alive(n, 0);
+    std::vector<uint32_t> todo;
+    for (uint32_t i = 0; i < n; ++i)
+      if (s.flags[i] & kWins) alive[i] = 1, todo.push_back(i);
+    while (!todo.empty()) {
+      const uint32_t j = todo.back();
+      todo.pop_back();
+      for (uint64_t e = begin[j]; e < begin[j + 1]; ++e)
+        if (!alive[back[e]]) alive[back[e]] = 1, todo.push_back(back[e]);
     }
-    if (winner >= 0) {
-      for (size_t i = 1; i < s.nodes.size(); ++i) {
-        if (alive[i] || !alive[size_t(s.nodes[i].parent)]) continue;
-        DeadEnd d;
-        d.path = PathTo(int(i));
-        d.reason = Reason(s.nodes[i].parent, int(i));
-        report.deadEnds.push_back(std::move(d));
+    for (uint32_t i = 1; i < n; ++i) {
+      if (alive[i]) continue;
+      ++report.deadStates;
+      if (options.keepDeadKeys) {
+        WorldState w;
+        int rep = 0;
+        uint8_t lastFree = 0;
+        s.codec->Unpack(s.states.Bytes(i), w, rep, lastFree);
+        std::string k;
+        w.Hero = IndexPlace(rep);
+        PlaceSet component = WalkComponent(w, rep);
+        s.codec->Canonical(w, component);
+        s.codec->Pack(w, Representative(component), lastFree, k);
+        report.deadKeys.push_back(std::move(k));
       }
+      if (!alive[s.parent[i]]) continue;
+      if (report.deadEntries++ >= options.deadEndWays) continue;
+      DeadEnd d;
+      if (!s.Replay(i, nullptr, d.path)) report.error = "the way into a dead end could not be played again";
+      d.reason = s.Reason(i);
+      report.deadEnds.push_back(std::move(d));
     }
+    std::sort(report.deadKeys.begin(), report.deadKeys.end());
+    report.deadKeys.erase(std::unique(report.deadKeys.begin(), report.deadKeys.end()), report.deadKeys.end());
   }
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   return true;
 }
 
-std::vector<Step> Solver::PathTo(int node) const {
-  std::vector<Step> path;
-  for (int i = node; impl_->nodes[size_t(i)].parent >= 0; i = impl_->nodes[size_t(i)].parent) path.push_back(impl_->nodes[size_t(i)].step);
-  return {path.rbegin(), path.rend()};
-}
-
-std::string Solver::Reason(int parent, int child) const {
-  WorldState a, b;
-  uint8_t fa = 0, fb = 0;
-  impl_->Unpack(impl_->nodes[size_t(parent)].state, a, fa);
-  impl_->Unpack(impl_->nodes[size_t(child)].state, b, fb);
-  const Step& step = impl_->nodes[size_t(child)].step;
-  auto count = [](const WorldState& w, ItemId item) {
-    int n = 0;
-    for (const auto& cell : w.Map)
-      for (ItemId i : cell.slots) n += i == item;
-    for (ItemId i : w.Inventory) n += i == item;
-    return n;
-  };
-  std::string gone;
-  for (int item = 1; item < 256; ++item)
-    if (count(a, ItemId(item)) > 0 && count(b, ItemId(item)) == 0)
-      gone += (gone.empty() ? "" : ", ") + ItemText(ItemId(item));
-  if (!gone.empty()) return "gone for good: " + gone;
-  if (step.kind == Step::Move) return "no way back from " + PlaceText(b.Hero);
-  return "no win can follow";
-}
-
-std::string Solver::ItemText(ItemId item) const {
-  if (item >= 1 && item <= world::kItemCount && impl_->tables->ItemNames[item - 1] && !impl_->tables->ItemNames[item - 1]->empty())
-    return platform::KamenickyToUtf8(*impl_->tables->ItemNames[item - 1]);
+std::string ItemText(const world::GameData& tables, ItemId item) {
+  if (item >= 1 && item <= world::kItemCount && tables.ItemNames[item - 1] && !tables.ItemNames[item - 1]->empty())
+    return platform::KamenickyToUtf8(*tables.ItemNames[item - 1]);
   return "item " + std::to_string(item);
 }
 
-std::string Solver::PlaceText(Place p) const {
-  std::string name = world::IsValidPlace(p) ? platform::KamenickyToUtf8(impl_->tables->PlaceNames[(p.x - 1) * 10 + (p.y - 1)]) : "";
+std::string PlaceText(const world::GameData& tables, Place p) {
+  std::string name = world::IsValidPlace(p) ? platform::KamenickyToUtf8(tables.PlaceNames[size_t(PlaceIndex(p))]) : "";
   const std::string at = "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
   return name.empty() ? at : name + " " + at;
-}
-
-std::string Solver::StepText(const Step& step, Place& hero) const {
-  if (step.kind == Step::Move) {
-    hero = Place{uint8_t(hero.x + kDx[step.direction]), uint8_t(hero.y + kDy[step.direction])};
-    return std::string("walk ") + kDirectionWords[step.direction] + " to " + PlaceText(hero);
-  }
-  if (step.kind == Step::Travel) {
-    hero = step.target;
-    return "travel to " + PlaceText(hero);
-  }
-  const auto& c = step.command;
-  const auto& verbs = impl_->tables->VerbNames;
-  std::string text = platform::KamenickyToUtf8(verbs[size_t(c.verb)]);
-  if (text.empty()) text = "verb " + std::to_string(c.verb);
-  text += " " + ItemText(c.first);
-  if (c.verb == game::kTwoObjectVerb) text += " a " + ItemText(c.second);
-  if (c.first == game::kPairLow && c.second == game::kPairHigh) hero.y = game::kPairDestinationRow;
-  return text;
-}
-
-// ---- the input script ----
-
-namespace {
-
-std::string Click(int x, int y) { return "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait 300\n"; }
-std::string ClickCell(int column, int row) { return Click(layout::CellCentreX(column), layout::CellCentreY(row)); }
-
-const layout::Region& Arm(int direction) {
-  static const layout::Region* arms[] = {&layout::kNorthArm, &layout::kEastArm, &layout::kSouthArm, &layout::kWestArm};
-  return *arms[direction];
-}
-
-}  // namespace
-
-std::vector<Step> Solver::WithTravel(const std::vector<Step>& path) const {
-  // Runs of three or more steps become one travel when the minimap allows it: the target
-  // visited and reachable through open exits (the engine's own search decides).
-  std::vector<Step> out;
-  WorldState w = impl_->start;
-  uint8_t lastFree = 0;
-  for (size_t i = 0; i < path.size();) {
-    size_t j = i;
-    while (j < path.size() && path[j].kind == Step::Move) ++j;
-    if (j - i >= 3) {
-      WorldState probe = w;
-      for (size_t k = i; k < j; ++k) {
-        uint8_t f = lastFree;
-        ApplyStep(probe, f, *impl_->tables, impl_->rules, path[k]);
-      }
-      const Place target = probe.Hero;
-      const WorldState saved = world::World;
-      world::World = w;
-      const bool reach = world::IsVisited(w, target) && action::CanReach(target) && !(target == w.Hero);
-      world::World = saved;
-      if (reach) {
-        Step t;
-        t.kind = Step::Travel;
-        t.target = target;
-        ApplyStep(w, lastFree, *impl_->tables, impl_->rules, t);
-        out.push_back(t);
-        i = j;
-        continue;
-      }
-    }
-    ApplyStep(w, lastFree, *impl_->tables, impl_->rules, path[i]);
-    out.push_back(path[i]);
-    ++i;
-  }
-  // The same way again with travel's own effects: it must still win.
-  WorldState again = impl_->start;
-  uint8_t f = 0;
-  Outcome last = Outcome::PlayOn;
-  for (const auto& step : out) last = ApplyStep(again, f, *impl_->tables, impl_->rules, step);
-  return last == Outcome::Won ? out : path;
-}
-
-std::string Solver::Script(const std::vector<Step>& path, const std::array<uint8_t, 10>& codeFlags, uint32_t seed) const {
-  std::string s = "# The winning way found by morvane-kit solve, for korvex --seed " + std::to_string(seed) +
-                  " only: the lock's code (CodeFlags";
-  for (uint8_t f : codeFlags) s += " " + std::to_string(f);
-  s += ") comes from the seed.\n# Run it in the disk folder: korvex --seed " + std::to_string(seed) + " --input THIS_FILE\n";
-  s += "# The title: a key after its fades, then the play screen.\nwait 3100\nkey space\nwait 1500\n";
-  Place hero = impl_->start.Hero;
-  for (const auto& step : path) {
-    const Place before = hero;
-    s += "# " + StepText(step, hero) + "\n";
-    if (step.kind == Step::Move) {
-      const auto& arm = Arm(step.direction);
-      s += Click(arm.CentreX(), arm.CentreY());
-    } else if (step.kind == Step::Travel) {
-      const int x = layout::MinimapCellLeft(step.target.x) + layout::kMinimapCellSize / 2;
-      const int y = layout::MinimapCellTop(step.target.y) + layout::kMinimapCellSize / 2;
-      s += Click(x, y);
-    } else {
-      const auto& c = step.command;
-      s += ClickCell(c.verb, 1);
-      if (c.verb == game::kTwoObjectVerb) {
-        // The first picked object is the one not picked last.
-        const bool firstPickedFirst = !(c.lastPickRow == c.firstRow && c.lastPickSlot == c.firstSlot);
-        if (firstPickedFirst) {
-          s += ClickCell(c.firstSlot, c.firstRow);
-          s += ClickCell(c.secondSlot, c.secondRow);
-        } else {
-          s += ClickCell(c.secondSlot, c.secondRow);
-          s += ClickCell(c.firstSlot, c.firstRow);
-        }
-      } else {
-        s += ClickCell(c.firstSlot, c.firstRow);
-      }
-    }
-    (void)before;
-  }
-  s += "# The end box (6 s), the closing text and the 13 pages, a key each.\nwait 6500\n";
-  for (int i = 0; i < 14; ++i) s += "key space\nwait 100\n";
-  s += "# The credits run by themselves; a key ends the last picture and the program.\nkey space\n";
-  return s;
-}
-
-// ---- the command ----
-
-int SolveCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-  std::vector<std::string> pos;
-  std::vector<std::pair<std::string, std::string>> opts;
-  std::string error;
-  if (!SplitArgs(args, {}, {"--script", "--budget", "--seed"}, pos, opts, error)) return Usage(err, error);
-  if (pos.size() != 1) return Usage(err, "solve takes DISK or SRC");
-  std::string scriptFile;
-  size_t budget = 2000000;
-  uint32_t seed = 1;
-  for (const auto& [name, value] : opts) {
-    if (name == "--script") scriptFile = value;
-    char* end = nullptr;
-    if (name == "--budget" || name == "--seed") {
-      const unsigned long long v = std::strtoull(value.c_str(), &end, 10);
-      if (!end || *end || value.empty() || v == 0 || v > 4000000000ull) return Usage(err, name + " takes a whole number 1..4000000000");
-      if (name == "--budget") budget = size_t(v);
-      else seed = uint32_t(v);
-    }
-  }
-  LoadedGame game = LoadGame(pos[0]);
-  // korvex itself draws the lock's code: it needs the data files in a folder.
-  std::string disk = pos[0];
-  std::string temp;
-  if (game.fromSource) {
-    temp = (std::filesystem::temp_directory_path() / ("morvane-kit-solve-" + std::to_string(::getpid()))).string();
-    std::vector<OutFile> files;
-    for (const auto& [name, bytes] : game.built.files.Files()) files.push_back({name, *bytes, false});
-    WriteFolderAtomically(temp, files);
-    disk = temp;
-  }
-  auto flags = SeededCodeFlags(disk, seed);
-  if (!temp.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(temp, ec);
-  }
-  std::array<uint8_t, 10> codeFlags{};
-  if (flags) {
-    codeFlags = *flags;
-  } else {
-    std::fprintf(out, "note: korvex could not start on this game, so the lock's code is taken as all 0\n");
-  }
-  Solver solver(game.built.files);
-  SolveReport report;
-  if (!solver.Search(codeFlags, budget, report)) {
-    std::fprintf(out, "%s: error: %s\n", pos[0].c_str(), report.error.c_str());
-    return kExitProblems;
-  }
-  std::fprintf(out, "searched %zu states in %.2f s (the lock's code of seed %u:", report.states, report.seconds, seed);
-  for (uint8_t f : codeFlags) std::fprintf(out, " %u", unsigned(f));
-  std::fprintf(out, ")\n");
-  if (!report.complete)
-    std::fprintf(out, "the search stopped at its budget of %zu states before it had seen every state; "
-                      "raise it with --budget N\n", budget);
-  if (report.copiesCut)
-    std::fprintf(out, "note: %zu steps were not followed because they made a third copy of an item\n", report.copiesCut);
-  if (report.missingRecords)
-    std::fprintf(out, "warning: %d commands asked for rule records beyond the end of their file "
-                      "(korvex would stop with an input/output error)\n", report.missingRecords);
-  if (!report.won) {
-    std::fprintf(out, "the story cannot be won%s\n", report.complete ? "" : " within the states searched");
-    return kExitProblems;
-  }
-  std::fprintf(out, "the story can be won in %zu steps:\n", report.winning.size());
-  Place hero = solver.Start().Hero;
-  for (size_t i = 0; i < report.winning.size(); ++i)
-    std::fprintf(out, "  %3zu. %s\n", i + 1, solver.StepText(report.winning[i], hero).c_str());
-  const size_t shown = std::min<size_t>(report.deadEnds.size(), 20);
-  if (report.deadEnds.empty() && report.complete) std::fprintf(out, "no dead ends\n");
-  else if (!report.deadEnds.empty()) std::fprintf(out, "%zu dead ends (states from which the story can no longer be won):\n", report.deadEnds.size());
-  for (size_t i = 0; i < shown; ++i) {
-    const auto& d = report.deadEnds[i];
-    std::fprintf(out, "  dead end %zu: %s, after:\n", i + 1, d.reason.c_str());
-    Place h = solver.Start().Hero;
-    for (size_t k = 0; k < d.path.size(); ++k) std::fprintf(out, "    %3zu. %s\n", k + 1, solver.StepText(d.path[k], h).c_str());
-  }
-  if (shown < report.deadEnds.size()) std::fprintf(out, "  ... and %zu more\n", report.deadEnds.size() - shown);
-  if (!scriptFile.empty()) {
-    WriteFileAtomically(scriptFile, solver.Script(solver.WithTravel(report.winning), codeFlags, seed));
-    std::fprintf(out, "wrote the input script %s (for korvex --seed %u)\n", scriptFile.c_str(), seed);
-  }
-  return report.deadEnds.empty() && report.complete ? kExitOk : kExitProblems;
 }
 
 }  // namespace kit

@@ -1,6 +1,7 @@
-// The solver: breadth-first search over the game's states (the hero's place, what lies
-// where, the inventory, exits, spells known, the lock) from the start, with the engine's
-// own rule code; the shortest winning way, the dead ends, and the way as an input script.
+// The solver: a search over the game's states (what lies where, the inventory, exits,
+// spells known, the lock, and the places the hero can walk between) from the start, with
+// the engine's own rule code; the shortest winning way, the dead ends, and the way as an
+// input script.
 #pragma once
 
 #include <array>
@@ -28,20 +29,34 @@ Outcome ApplyStep(world::WorldState& w, uint8_t& lastFree, const world::GameData
                   const action::RuleSource& rules, const Step& step);
 
 struct DeadEnd {
-  std::vector<Step> path;  // from the start into the dead end
+  std::vector<Step> path;  // from the start into the dead end, walks included
   std::string reason;
+};
+
+struct SolveOptions {
+  size_t budget = 5000000;    // states kept at most
+  bool freeWalking = true;    // a state holds the hero's component, not his place
+  size_t deadEndWays = 20;    // dead ends whose way in is written out
+  bool keepDeadKeys = false;  // report.deadKeys: the dead states, in the component's form
 };
 
 struct SolveReport {
   std::string error;
-  size_t states = 0;
+  size_t states = 0;         // states kept (all that are reachable, when complete)
+  size_t steps = 0;          // distinct steps between different states
+  size_t selfLoops = 0;      // commands that led back to their own state
   double seconds = 0;
-  bool complete = false;  // every reachable state was seen (within the budget)
+  size_t memoryBytes = 0;    // what the search held at its largest
+  bool complete = false;     // every reachable state was seen (within the budget)
   bool won = false;
-  std::vector<Step> winning;
-  std::vector<DeadEnd> deadEnds;
+  size_t winCommands = 0;    // the shortest win's commands; walking is not counted
+  std::vector<Step> winning; // its steps, the walks between the commands included
+  size_t deadStates = 0;     // states from which no win is reachable
+  size_t deadEntries = 0;    // of them, those a way from the start enters first
+  std::vector<DeadEnd> deadEnds;  // the ways into the first of those
+  std::vector<std::string> deadKeys;  // sorted
   int missingRecords = 0;
-  size_t copiesCut = 0;  // steps not followed because they made a third copy of an item
+  size_t copiesCut = 0;  // steps not followed because they made too many copies of an item
 };
 
 class Solver {
@@ -49,7 +64,7 @@ class Solver {
   explicit Solver(const FileSet& files);
   ~Solver();
   // False (and report.error) when the game has no start.
-  bool Search(const std::array<uint8_t, 10>& codeFlags, size_t budget, SolveReport& report);
+  bool Search(const std::array<uint8_t, 10>& codeFlags, const SolveOptions& options, SolveReport& report);
   // A step as the player reads it; hero follows the walk.
   std::string StepText(const Step& step, world::Place& hero) const;
   // Long walks replaced by travel where the minimap allows it.
@@ -62,11 +77,10 @@ class Solver {
 
  private:
   struct Impl;
-  std::vector<Step> PathTo(int node) const;
-  std::string Reason(int parent, int child) const;
-  std::string ItemText(world::ItemId item) const;
-  std::string PlaceText(world::Place p) const;
   std::unique_ptr<Impl> impl_;
 };
+
+std::string ItemText(const world::GameData& tables, world::ItemId item);
+std::string PlaceText(const world::GameData& tables, world::Place p);
 
 }  // namespace kit

@@ -115,12 +115,12 @@ TEST(KitSolve, TheFixtureGameIsWonAndItsScriptPlaysToTheEnd) {
   auto run = testing_support::RunBuiltProgram("morvane-kit", {"solve", ".", "--script", "win.txt"}, dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   // The spell is cast before it is learnt: the engine refuses the spell's effects but
-  // keeps the rule's ending, so four steps win.
-  EXPECT_NE(run.out.find("the story can be won in 4 steps:\n"
-                         "    1. walk west to Studna (4, 8)\n"
-                         "    2. Použij vědro\n"
-                         "    3. walk south to Sklep pod studnou (4, 9)\n"
-                         "    4. Kouzli prsten\n"
+  // keeps the rule's ending, so two commands win; the walks are written between them.
+  EXPECT_NE(run.out.find("the story can be won in 2 commands (walks between them not counted):\n"
+                         "       walk west to Studna (4, 8)\n"
+                         "    1. Použij vědro\n"
+                         "       walk south to Sklep pod studnou (4, 9)\n"
+                         "    2. Kouzli prsten\n"
                          "no dead ends\n"),
             std::string::npos)
       << run.out;
@@ -143,8 +143,8 @@ TEST(KitSolve, ADeadEndIsReportedWithTheWayIntoIt) {
   auto run = testing_support::RunBuiltProgram("morvane-kit", {"solve", "."}, dir.path());
   EXPECT_EQ(run.exitCode, 1) << run.out;
   EXPECT_NE(run.out.find("dead end 1: gone for good: vědro, after:\n"
-                         "      1. walk west to Studna (4, 8)\n"
-                         "      2. Prozkoumej vědro\n"),
+                         "         walk west to Studna (4, 8)\n"
+                         "      1. Prozkoumej vědro\n"),
             std::string::npos)
       << run.out;
   // A state budget that is too small says so.
