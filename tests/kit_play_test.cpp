@@ -10,6 +10,7 @@
 #include "engine/world/formats.h"
 #include "engine/world/scramble.h"
 #include "kit/check.h"
+#include "kit/solve.h"
 #include "kit/text.h"
 #include "tests/support/fixture_game.h"
 #include "tests/support/headless.h"
@@ -151,6 +152,56 @@ TEST(KitSolve, ADeadEndIsReportedWithTheWayIntoIt) {
   run = testing_support::RunBuiltProgram("morvane-kit", {"solve", ".", "--budget", "10"}, dir.path());
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.out.find("budget of 10 states"), std::string::npos) << run.out;
+}
+
+TEST(KitSolve, WalkingComponentsGiveTheSameAnswersAsPlaces) {
+  // Small maps with one-way paths, each searched with the hero's place told exactly and
+  // with only his walking component: the same win length, the same dead states.
+  world::FateRecord breaks;
+  breaks.MessageNumber = fx::kMsgStone;
+  breaks.PickedAction = 255;
+  struct Case {
+    const char* what;
+    testing_support::FixtureOptions options;
+    bool deadEnds;
+  };
+  std::vector<Case> cases(4);
+  cases[0] = {"the fixture: down the well, back by the path", {}, false};
+  cases[1] = {"the path shut northward: the cellar is a trap", {}, true};
+  cases[1].options.exits.push_back({fx::kPath, world::kExitWest});
+  cases[2] = {"the bucket breaks when examined", {}, true};
+  cases[2].options.rules.push_back({fx::kBucket, fx::kExamineVerb, breaks});
+  cases[3] = {"a one-way ring: square, smithy, cellar, path", {}, false};
+  cases[3].options.exits.push_back({fx::kSmithy, world::kExitSouth});
+  cases[3].options.exits.push_back({{6, 9}, world::kExitWest});
+  cases[3].options.exits.push_back({fx::kSquare, world::kExitEast | world::kExitNorth | world::kExitWest});
+  for (const auto& c : cases) {
+    TempDir dir;
+    testing_support::WriteFixtureGame(dir.path(), c.options);
+    const kit::LoadedGame game = kit::LoadGame(dir.path());
+    kit::SolveReport reports[2];
+    for (int free = 0; free < 2; ++free) {
+      kit::SolveOptions options;
+      options.freeWalking = free == 1;
+      options.keepDeadKeys = true;
+      kit::Solver solver(game.built.files);
+      ASSERT_TRUE(solver.Search({}, options, reports[free])) << c.what;
+      const kit::SolveReport& r = reports[free];
+      EXPECT_TRUE(r.complete && r.won && r.error.empty()) << c.what << ": " << r.error;
+      // The way written out, walks and all, wins when played.
+      world::WorldState w = solver.Start();
+      world::MarkVisited(w);
+      uint8_t lastFree = 0;
+      kit::Outcome last = kit::Outcome::PlayOn;
+      for (const auto& step : r.winning) last = kit::ApplyStep(w, lastFree, solver.Tables(), solver.Rules(), step);
+      EXPECT_EQ(last, kit::Outcome::Won) << c.what;
+    }
+    EXPECT_EQ(reports[0].winCommands, reports[1].winCommands) << c.what;
+    EXPECT_EQ(reports[0].deadKeys, reports[1].deadKeys) << c.what;
+    EXPECT_EQ(!reports[1].deadKeys.empty(), c.deadEnds) << c.what;
+    EXPECT_EQ(reports[1].deadEntries > 0, c.deadEnds) << c.what;
+    EXPECT_LT(reports[1].states, reports[0].states) << c.what;
+  }
 }
 
 }  // namespace
