@@ -51,7 +51,18 @@ const kSecondRun = [
 
 const scriptOf = steps => steps.map(step => step.script + `shot ${step.shot}.png\n`).join('');
 
-let browser, site, kitSite, shots;
+let browser, site, introSite, plainSite, shots;
+
+// The game's introduction, if its disk has one (the command file shows it first).
+const introOf = dir => fs.readdirSync(dir).find(name => name.toUpperCase() === 'INTRO.PTX');
+
+// The kit's site of a disk, with the page program of the build's site.
+function kitWeb(disk) {
+  const out = path.join(temporaryDir('kit'), 'site');
+  const kit = run(path.join(config.nativeBin, 'morvane-kit'), ['web', disk, out, '--title', 'Kit & game', '--engine', config.site], '.');
+  assert.strictEqual(kit.status, 0, kit.stderr);
+  return out;
+}
 
 before(async () => {
   // What native korvex shows at each moment: two runs in one folder, the second after the
@@ -63,22 +74,25 @@ before(async () => {
   }
   shots = {};
   for (const step of [...kFirstRun, ...kSecondRun]) shots[step.shot] = picture(path.join(game, step.shot + '.png'));
-  // A page's clock is real: every poll lasts a little longer than the millisecond the test
-  // host counts, so a script for the page leaves the title's fades some time.
-  site = await serve(config.site, 0, {'/tests/shots.txt': 'wait 3500\nkey space\nwait 2000\nshot play.png\n'});
-  // A disk with an introduction, made into a site by the kit: tellar2 shows it first.
+  // The introduction as native tellar2 shows it: the game's own, or a small one of the
+  // test's when the game has none.
   const introGame = copyOfGame('intro');
-  fs.writeFileSync(path.join(introGame, 'INTRO.PTX'), 'Hello from the test\r\n\r\nA second line\r\n');
+  const introName = introOf(introGame) || 'INTRO.PTX';
+  if (!introOf(introGame)) fs.writeFileSync(path.join(introGame, introName), 'Hello from the test\r\n\r\nA second line\r\n');
   fs.writeFileSync(path.join(introGame, 'intro.txt'), 'wait 5000\nshot intro.png\nkey esc\n');
-  const tellar = run(path.join(config.nativeBin, 'tellar2'), ['--headless', '--input', 'intro.txt', 'INTRO.PTX'], introGame);
+  const tellar = run(path.join(config.nativeBin, 'tellar2'), ['--headless', '--input', 'intro.txt', introName], introGame);
   assert.strictEqual(tellar.status, 0, tellar.stderr);
   shots.intro = picture(path.join(introGame, 'intro.png'));
   for (const name of ['intro.txt', 'intro.png']) fs.unlinkSync(path.join(introGame, name));
-  kitSite = path.join(temporaryDir('kit'), 'site');
-  const kit = run(path.join(config.nativeBin, 'morvane-kit'), ['web', introGame, kitSite, '--title', 'Kit & game',
-                                                               '--engine', config.site], '.');
-  assert.strictEqual(kit.status, 0, kit.stderr);
-  kitSite = await serve(kitSite, 0);
+  const plainGame = copyOfGame('plain');
+  if (introOf(plainGame)) fs.unlinkSync(path.join(plainGame, introOf(plainGame)));
+
+  site = await serve(config.site, 0);
+  // Sites the kit makes: of a disk with an introduction, and of one without, where an input
+  // script plays korvex alone. A page's clock is real: every poll lasts a little longer
+  // than the millisecond the test host counts, so the script leaves the title's fades time.
+  introSite = await serve(kitWeb(introGame), 0);
+  plainSite = await serve(kitWeb(plainGame), 0, {'/tests/shots.txt': 'wait 3500\nkey space\nwait 2000\nshot play.png\n'});
   browser = await puppeteer.launch({
     executablePath: config.chromium,
     headless: true,
@@ -89,8 +103,7 @@ before(async () => {
 
 after(async () => {
   if (browser) await browser.close();
-  if (site) site.server.close();
-  if (kitSite && kitSite.server) kitSite.server.close();
+  for (const served of [site, introSite, plainSite]) if (served) served.server.close();
 });
 
 // A page of the site, large enough for the picture at scale 2, and the means to play it.
@@ -163,6 +176,13 @@ async function openPage(query = '', from = site) {
   return player;
 }
 
+// The introduction in tellar2 as native tellar2 shows it; Escape ends the presenter after
+// the page, and korvex starts.
+async function passIntroduction(player) {
+  await player.shows('intro');
+  await player.key('Escape');
+}
+
 async function playSteps(player, steps) {
   for (const step of steps) {
     if (step.act) await step.act(player);
@@ -181,6 +201,8 @@ test('the page plays the game as the native host does and keeps a saved story', 
   });
   assert.strictEqual(await player.page.$eval('#title', e => e.textContent), await player.page.title());
   const syncsBefore = await player.page.evaluate(() => Module.morvaneSyncs);
+  const introFirst = introOf(config.game);
+  if (introFirst) await passIntroduction(player);
   await playSteps(player, kFirstRun);
   // The pointer is drawn where the mouse is.
   const played = differences(await player.canvas(), shots.saved, {...player.pointer, ...kPointer});
@@ -193,6 +215,7 @@ test('the page plays the game as the native host does and keeps a saved story', 
   await player.page.waitForFunction(n => Module.morvaneSyncs > n, {timeout: 10000}, syncsBefore);
   const story = await player.page.evaluate(() => Array.from(FS.readFile(Module.morvaneGameDir + '/story.001')));
   await player.reload();
+  if (introFirst) await passIntroduction(player);
   await playSteps(player, kSecondRun);
   const reloaded = await player.page.evaluate(() => Array.from(FS.readFile(Module.morvaneGameDir + '/story.001')));
   assert.deepStrictEqual(reloaded, story);
@@ -202,7 +225,7 @@ test('the page plays the game as the native host does and keeps a saved story', 
 });
 
 test('an input script in the address plays and hands over its shots', async () => {
-  const player = await openPage('&input=tests/shots.txt&mute=1');
+  const player = await openPage('&input=tests/shots.txt&mute=1', plainSite);
   await player.load();
   await player.page.waitForFunction(() => window.morvaneShots['play.png'], {timeout: 20000});
   const shot = await player.page.evaluate(() => Array.from(window.morvaneShots['play.png']));
@@ -214,11 +237,10 @@ test('an input script in the address plays and hands over its shots', async () =
 });
 
 test('the kit makes a site of a disk that plays its introduction in tellar2, then korvex', async () => {
-  const player = await openPage('', kitSite);
+  const player = await openPage('', introSite);
   await player.load();
   assert.strictEqual(await player.page.title(), 'Kit & game');
-  await player.shows('intro');
-  await player.key('Escape');  // the presenter ends after this page
+  await passIntroduction(player);
   await playSteps(player, kFirstRun.slice(0, 2));
   await player.page.close();
 });
