@@ -14,6 +14,7 @@
 #include "kit/commands.h"
 #include "kit/game.h"
 #include "kit/text.h"
+#include "kit/ways.h"
 #include "platform/codepage.h"
 
 namespace kit {
@@ -30,6 +31,8 @@ const std::vector<CheckInfo>& Checks() {
       {"place-trap", "a place that can be entered but from which no way leads back"},
       {"place-unreachable", "a named place that no way reaches"},
       {"item-nowhere", "an item a rule needs that lies nowhere and that no rule adds"},
+      {"item-unused", "an item that lies nowhere, that no rule adds and that no rule or the ending names"},
+      {"icon-size", "an icon larger than the 41 x 41 board cell"},
       {"message-unused", "a message no rule shows"},
       {"place-name-fit", "a place name that does not fit the place-name box"},
   };
@@ -187,6 +190,7 @@ struct Checker {
     std::string file;
     int index;
     ItemId picked = 0, second = 0;
+    int verb = 0;  // 2..9, or 10 for a pair rule
   };
   std::vector<Rule> rules;
 
@@ -196,7 +200,7 @@ struct Checker {
       const FateRecord r = world::DecodeFateRecord(reinterpret_cast<const uint8_t*>(single.data()) + i);
       if (r == world::EmptyFate) continue;
       const int n = int(i / world::kFateRecordSize);
-      rules.push_back({r, world::kSingleRulesFile, n + 1, ItemId(n / 8 + 1), 0});
+      rules.push_back({r, world::kSingleRulesFile, n + 1, ItemId(n / 8 + 1), 0, n % 8 + 2});
     }
     const std::string& pairs = Bytes(world::kPairRulesFile);
     for (int index = 1; index <= world::kPairCount; ++index) {
@@ -210,7 +214,8 @@ struct Checker {
         Error("missing-file", world::kPairTableFile, index, "the pair's rule is record " + std::to_string(rec) + " of fate_003.gdt, which ends before it");
         continue;
       }
-      rules.push_back({world::DecodeFateRecord(reinterpret_cast<const uint8_t*>(pairs.data()) + at), world::kPairRulesFile, rec, a, ItemId(b)});
+      rules.push_back({world::DecodeFateRecord(reinterpret_cast<const uint8_t*>(pairs.data()) + at), world::kPairRulesFile, rec, a,
+                       ItemId(b), game::kTwoObjectVerb});
     }
   }
 
@@ -251,73 +256,81 @@ struct Checker {
 
   int reachable = 0, named = 0;
 
+  static std::string At(int i) { return "(" + std::to_string(i / 10 + 1) + ", " + std::to_string(i % 10 + 1) + ")"; }
+
+  // Where a place is reported: its own map record, or, for a place the source does not
+  // list, the way that first enters it.
+  std::pair<std::string, int> PlaceRecord(const Ways& ways, int place) const {
+    const int how = ways.enteredBy[size_t(place)];
+    if (!game.fromSource || game.built.origins.Find(world::kMapFile, place + 1) || how == Ways::kStart) return {world::kMapFile, place + 1};
+    if (how >= Ways::kByLock) return {world::kMapFile, PlaceIndex(game::kLockPlace) + 1};
+    if (how >= Ways::kByPair) {
+      for (const auto& rule : rules)
+        if (rule.verb == game::kTwoObjectVerb && rule.picked == game::kPairLow && rule.second == game::kPairHigh) return {rule.file, rule.index};
+      return {world::kMapFile, how - Ways::kByPair + 1};
+    }
+    return {world::kMapFile, (how - Ways::kByExit) / 4 + 1};
+  }
+
+  static std::string EnteredText(const Ways& ways, int place) {
+    static const char* names[] = {"north", "east", "south", "west"};
+    const int how = ways.enteredBy[size_t(place)];
+    if (how == Ways::kStart) return "";
+    if (how >= Ways::kByLock) return " (through the lock)";
+    if (how >= Ways::kByPair) return " (by the special pair used at " + At(how - Ways::kByPair) + ")";
+    return " (by the exit " + std::string(names[(how - Ways::kByExit) % 4]) + " of " + At((how - Ways::kByExit) / 4) + ")";
+  }
+
   void World(const std::unique_ptr<world::GameData>& t) {
     world::WorldState w;
     if (!StartMap(files, w)) return;
     const std::string& rawMap = Bytes(world::kMapFile);
     static const int dx[] = {0, 1, 0, -1}, dy[] = {-1, 0, 1, 0};
     static const char* names[] = {"north", "east", "south", "west"};
-    // Exits as the start map and every rule may set them.
-    std::array<uint8_t, 100> exits{};
     for (int i = 0; i < 100; ++i) {
-      exits[size_t(i)] = w.Map[size_t(i)].exits & 15;
       const uint8_t raw = uint8_t(rawMap[size_t(i) * 11]);
       if (!((raw <= 15) || (raw >= 64 && raw <= 79)))
         Error("exit-off-map", world::kMapFile, i + 1, "the exits byte " + std::to_string(raw) + " is not one of 0..15 and 64..79");
     }
+    std::vector<WayRule> wayRules;
+    for (const auto& rule : rules) wayRules.push_back({rule.r, rule.verb, rule.picked, rule.second});
+    const Ways ways = FindWays(w, *t, wayRules);
     auto indexOf = [](int x, int y) { return (x - 1) * 10 + (y - 1); };
     for (int x = 1; x <= 10; ++x)
       for (int y = 1; y <= 10; ++y)
         for (int d = 0; d < 4; ++d) {
-          if (!(exits[size_t(indexOf(x, y))] & (1 << d))) continue;
+          if (!(w.Map[size_t(indexOf(x, y))].exits & (1 << d))) continue;
           const int nx = x + dx[d], ny = y + dy[d];
-          if (nx < 1 || nx > 10 || ny < 1 || ny > 10)
-            Error("exit-off-map", world::kMapFile, indexOf(x, y) + 1, "place (" + std::to_string(x) + ", " + std::to_string(y) + ") has an exit " + names[d] + " off the map");
-          else if ((w.Map[size_t(indexOf(nx, ny))].exits & 15) == 0)
-            Warn("exit-dead-end", world::kMapFile, indexOf(x, y) + 1,
-                 "the exit " + std::string(names[d]) + " of (" + std::to_string(x) + ", " + std::to_string(y) + ") leads into (" + std::to_string(nx) + ", " + std::to_string(ny) + "), which has no exit");
-        }
-    std::array<uint8_t, 100> any = exits;
-    for (const auto& rule : rules)
-      if (rule.r.ExitsValue && rule.r.ExitsAt >= 1 && rule.r.ExitsAt <= 100) {
-        const auto p = world::PlaceToCell(rule.r.ExitsAt);
-        any[size_t(indexOf(p.x, p.y))] |= rule.r.ExitsValue & 15;
-        for (int d = 0; d < 4; ++d)
-          if ((rule.r.ExitsValue & (1 << d)) && (p.x + dx[d] < 1 || p.x + dx[d] > 10 || p.y + dy[d] < 1 || p.y + dy[d] > 10))
-            Error("exit-off-map", rule.file, rule.index, std::string("the rule opens an exit ") + names[d] + " off the map");
-      }
-    auto reach = [&](int from, bool forward) {
-      std::vector<bool> seen(100, false);
-      std::deque<int> q{from};
-      seen[size_t(from)] = true;
-      while (!q.empty()) {
-        const int i = q.front();
-        q.pop_front();
-        const int x = i / 10 + 1, y = i % 10 + 1;
-        for (int d = 0; d < 4; ++d) {
-          const int nx = x + dx[d], ny = y + dy[d];
-          if (nx < 1 || nx > 10 || ny < 1 || ny > 10) continue;
+          if (nx < 1 || nx > 10 || ny < 1 || ny > 10) {
+            Error("exit-off-map", world::kMapFile, indexOf(x, y) + 1, "place " + At(indexOf(x, y)) + " has an exit " + names[d] + " off the map");
+            continue;
+          }
+          // A place without exits can still be left when a rule may open one, the lock
+          // opens there, or the special pair can be used there.
           const int n = indexOf(nx, ny);
-          const bool open = forward ? (any[size_t(i)] & (1 << d)) : (any[size_t(n)] & (1 << ((d + 2) % 4)));
-          if (open && !seen[size_t(n)]) seen[size_t(n)] = true, q.push_back(n);
+          if ((w.Map[size_t(n)].exits & 15) == 0 && ways.exits[size_t(n)] == 0 && !ways.pairFrom[size_t(n)])
+            Warn("exit-dead-end", world::kMapFile, indexOf(x, y) + 1,
+                 "the exit " + std::string(names[d]) + " of " + At(indexOf(x, y)) + " leads into " + At(n) + ", which has no exit and no way out");
         }
-        // The special pair carries the hero to row 2 of his column.
-        const int carried = indexOf(x, game::kPairDestinationRow);
-        if (forward && !seen[size_t(carried)] && ItemExists(t, game::kPairLow) && ItemExists(t, game::kPairHigh) &&
-            world::PairRule(t->PairTable, game::kPairLow, game::kPairHigh))
-          seen[size_t(carried)] = true, q.push_back(carried);
-      }
-      return seen;
-    };
+    for (size_t k = 0; k < rules.size(); ++k) {
+      const Rule& rule = rules[k];
+      if (!rule.r.ExitsValue || rule.r.ExitsAt < 1 || rule.r.ExitsAt > 100) continue;
+      const auto p = world::PlaceToCell(rule.r.ExitsAt);
+      for (int d = 0; d < 4; ++d)
+        if ((rule.r.ExitsValue & (1 << d)) && (p.x + dx[d] < 1 || p.x + dx[d] > 10 || p.y + dy[d] < 1 || p.y + dy[d] > 10))
+          Error("exit-off-map", rule.file, rule.index, std::string("the rule opens an exit ") + names[d] + " off the map");
+    }
     const int start = indexOf(game::kStartPlace.x, game::kStartPlace.y);
-    const auto from = reach(start, true), back = reach(start, false);
+    const PlaceSet back = ways.Leading(start);
     for (int i = 0; i < 100; ++i) {
       const bool hasName = !t->PlaceNames[size_t(i)].empty();
       named += hasName;
-      reachable += from[size_t(i)];
-      const std::string at = "(" + std::to_string(i / 10 + 1) + ", " + std::to_string(i % 10 + 1) + ")";
-      if (hasName && !from[size_t(i)]) Warn("place-unreachable", world::kMapFile, i + 1, "no way from the start reaches place " + at);
-      if (from[size_t(i)] && !back[size_t(i)]) Warn("place-trap", world::kMapFile, i + 1, "place " + at + " can be entered but no way leads from it back to the start");
+      reachable += ways.reached[size_t(i)];
+      if (hasName && !ways.reached[size_t(i)]) Warn("place-unreachable", world::kMapFile, i + 1, "no way from the start reaches place " + At(i));
+      if (ways.reached[size_t(i)] && !back[size_t(i)]) {
+        const auto [file, index] = PlaceRecord(ways, i);
+        Warn("place-trap", file, index, "place " + At(i) + " can be entered" + EnteredText(ways, i) + " but no way leads from it back to the start");
+      }
     }
   }
 
@@ -338,6 +351,46 @@ struct Checker {
         if (need && !present[need] && told.insert(need).second)
           Warn("item-nowhere", rule.file, rule.index, "item " + std::to_string(need) + " (" + platform::KamenickyToUtf8(t->ItemNames[size_t(std::min<int>(need, 150) - 1)] ? *t->ItemNames[size_t(std::min<int>(need, 150) - 1)] : "") +
                                                           ") lies nowhere at the start and no rule adds it");
+    }
+    // Items nothing brings into the story and nothing names: left over from an earlier plan.
+    std::array<bool, 256> named{};
+    for (const auto& rule : rules)
+      for (ItemId i : {rule.picked, rule.second, rule.r.RemoveId1, rule.r.RemoveId2}) named[i] = true;
+    for (int item : EndingItems()) named[size_t(item)] = true;
+    for (int i = 1; i <= world::kItemCount; ++i)
+      if (ItemExists(t, i) && !present[size_t(i)] && !named[size_t(i)])
+        Warn("item-unused", world::kItemNamesFile, i, "item " + std::to_string(i) + " (" + platform::KamenickyToUtf8(*t->ItemNames[size_t(i - 1)]) +
+                                                         ") lies nowhere at the start, no rule adds it, and no rule or ending page names it");
+  }
+
+  // The items whose pictures the ending's thirteen pages show: the number lines.
+  std::vector<int> EndingItems() {
+    std::vector<int> items;
+    const DataLines lines = SplitDataLines(Bytes(kOutroFile));
+    for (size_t line = 13; line <= 73; line += 5) {
+      if (line > lines.lines.size()) break;
+      const std::string text = world::UnscrambleLine(lines.lines[line - 1]);
+      int n = 0;
+      size_t k = text.find_first_not_of(' ');
+      if (k == std::string::npos) continue;
+      for (; k < text.size() && text[k] >= '0' && text[k] <= '9' && n < 1000; ++k) n = n * 10 + (text[k] - '0');
+      if (k == text.size() && n >= 1 && n <= 255) items.push_back(n);
+    }
+    return items;
+  }
+
+  // Icons are painted for the board's cells, 41 pixels a side; a larger picture fits its
+  // record but spills over the cell's frame.
+  static constexpr int kIconSide = 41;
+  void IconSizes() {
+    for (const char* name : {world::kItemIconsFile, world::kVerbIconsFile, world::kMenuIconsFile}) {
+      const std::string& bytes = Bytes(name);
+      for (size_t at = 0, i = 1; at + world::kIconImageSize <= bytes.size(); at += world::kIconImageSize, ++i) {
+        const auto size = graph::PackedImageSize(reinterpret_cast<const uint8_t*>(bytes.data()) + at);
+        if (size.width > kIconSide || size.height > kIconSide)
+          Warn("icon-size", name, int(i), "the icon is " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+                                              " pixels, larger than the 41 x 41 board cell");
+      }
     }
   }
 
@@ -373,6 +426,7 @@ CheckResult CheckGame(const LoadedGame& game, const std::set<std::string>& disab
   c.RuleRefs(tables, messageCount);
   c.World(tables);
   c.Items(tables);
+  c.IconSizes();
   c.Messages(messageCount, tables);
   CheckResult r;
   r.lines = std::move(c.lines);

@@ -7,11 +7,13 @@
 #include <fstream>
 #include <functional>
 
+#include "common/packed_image.h"
 #include "engine/world/formats.h"
 #include "engine/world/scramble.h"
 #include "kit/check.h"
 #include "kit/solve.h"
 #include "kit/text.h"
+#include "kit/unpack.h"
 #include "tests/support/fixture_game.h"
 #include "tests/support/headless.h"
 
@@ -78,6 +80,12 @@ TEST(KitCheck, EachKindOfProblemIsFoundAndCanBeSwitchedOff) {
       {"item-nowhere", rule(fx::kStone, fx::kUseVerb, needsGhost), nullptr, "fate_001.gdt:"},
       {"message-unused", {}, [](const std::string& d) { SetScrambledLine(d + "/chats.ctx", 40, "Nikdo mě neukáže."); }, "chats.ctx:40: warning:"},
       {"place-name-fit", {}, [](const std::string& d) { SetScrambledLine(d + "/places.ctx", 48, "Náves plná lidí, koní a vozů z daleka"); }, "places.ctx:48: warning:"},
+      {"item-unused", {}, nullptr, "items.ctx:13: warning:"},
+      {"icon-size", {}, [](const std::string& d) {
+         std::string b = ReadAll(d + "/item.set");
+         graph::WritePackedImageSize(reinterpret_cast<uint8_t*>(b.data()), 48, 41);
+         WriteAll(d + "/item.set", b);
+       }, "item.set:1: warning:"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -92,6 +100,58 @@ TEST(KitCheck, EachKindOfProblemIsFoundAndCanBeSwitchedOff) {
     const kit::CheckResult without = kit::CheckGame(game, {c.id});
     for (const auto& line : without.lines) EXPECT_FALSE(line.ends_with(tag)) << line;
   }
+}
+
+TEST(KitCheck, TrapsAndReachFollowEveryWayOfMoving) {
+  // The special pair carries the hero to row 2 only where both its items can be had; a
+  // rule's exit counts only when the rule's items can be brought together.
+  struct Case {
+    const char* what;
+    testing_support::FixtureOptions options;
+    const char* present;  // a line that starts so, or nullptr
+    const char* absent;   // no line starts so, or nullptr
+  };
+  std::vector<Case> cases(4);
+  cases[0] = {"the pair lies in the smithy: carried to (6, 2), which has no way back", {}, "map.gdt:52: warning: place (6, 2) can be entered (by the special pair used at (6, 8))", nullptr};
+  cases[0].options.extraItems = {{fx::kSmithy, game::kPairLow}, {fx::kSmithy, game::kPairHigh}};
+  cases[1] = {"half of the pair: (6, 2) is never entered", {}, "map.gdt:52: warning: no way", "map.gdt:52: warning: place (6, 2)"};
+  cases[1].options.extraItems = {{fx::kSmithy, game::kPairLow}};
+  cases[2] = {"the key's rule opens the tower", {}, nullptr, "map.gdt:46:"};
+  cases[3] = {"the key cannot be fetched: the tower stays shut", {}, "map.gdt:46: warning: no way", nullptr};
+  cases[3].options.exits.push_back({fx::kSquare, world::kExitNorth | world::kExitSouth | world::kExitWest});
+  for (const auto& c : cases) {
+    TempDir dir;
+    testing_support::WriteFixtureGame(dir.path(), c.options);
+    const kit::CheckResult r = kit::CheckGame(kit::LoadGame(dir.path()));
+    bool found = false;
+    for (const auto& line : r.lines) {
+      found = found || (c.present && line.starts_with(c.present));
+      if (c.absent) EXPECT_FALSE(line.starts_with(c.absent)) << c.what << ": " << line;
+    }
+    if (c.present) EXPECT_TRUE(found) << c.what;
+  }
+}
+
+TEST(KitCheck, OnASourceTheAuthorsFileAndLineAreNamed) {
+  testing_support::FixtureOptions trap;
+  trap.exits.push_back({fx::kPath, world::kExitWest});
+  trap.exits.push_back({fx::kCellar, 0});
+  TempDir disk, src;
+  testing_support::WriteFixtureGame(disk.path(), trap);
+  for (const auto& f : kit::UnpackDisk(kit::ReadFolder(disk.path())).files) {
+    std::filesystem::create_directories(std::filesystem::path(src.File(f.name)).parent_path());
+    WriteAll(src.File(f.name), f.bytes);
+  }
+  const kit::CheckResult r = kit::CheckGame(kit::LoadGame(src.path()));
+  auto starts = [&](const std::string& file, const char* id) {
+    for (const auto& line : r.lines)
+      if (line.ends_with(std::string("[") + id + "]")) return line.starts_with(src.File(file) + ":");
+    return false;
+  };
+  EXPECT_TRUE(starts("places.toml", "place-trap"));
+  EXPECT_TRUE(starts("places.toml", "exit-dead-end"));
+  EXPECT_TRUE(starts("items.toml", "item-unused"));
+  for (const auto& line : r.lines) EXPECT_EQ(line.find(".gdt:"), std::string::npos) << line;
 }
 
 TEST(KitCheck, TheProgramExitsWithOneOnAnErrorAndSummarises) {
