@@ -35,21 +35,28 @@ async function busySeconds(session) {
     return false;
   }, {polling: 10, timeout: 30000});
   const firstPicture = Date.now() - start;
+  const shot = path.join(require('os').tmpdir(), 'morvane-measured.png');
 
-  // Past the title (a key in its hold), then the play screen waits for the player.
-  await sleep(4000);
+  // Past the introduction (Escape ends the presenter) when the disk has one, and the title
+  // (a key in its hold); then the play screen waits for the player.
+  if (/intro\.ptx/i.test(fs.readFileSync(path.join(site, 'game.tar'), 'latin1'))) {
+    await sleep(3000);
+    await page.keyboard.press('Escape');
+  }
+  await sleep(4500);
   await page.keyboard.press('Space');
   await sleep(3000);
   const before = await busySeconds(session);
   await sleep(kIdleSeconds * 1000);
   const busy = (await busySeconds(session)) - before;
+  await page.screenshot({path: shot});
 
   const size = name => fs.statSync(path.join(site, name)).size;
   const total = fs.readdirSync(site).reduce((sum, name) => sum + size(name), 0);
   console.log(`first picture after loading: ${firstPicture} ms (served from this machine)`);
   console.log(`wasm: ${size('morvane.wasm')} bytes, JS: ${size('morvane.js')} bytes, game.tar: ${size('game.tar')} bytes,` +
               ` the whole site: ${total} bytes`);
-  console.log(`idle tab on the play screen: ${((100 * busy) / kIdleSeconds).toFixed(1)}% of a core (main thread)`);
+  console.log(`idle tab: ${((100 * busy) / kIdleSeconds).toFixed(1)}% of a core (main thread; what it showed: ${shot})`);
   await browser.close();
   server.close();
 })().catch(error => {
