@@ -204,7 +204,7 @@ int SolveCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
     std::fprintf(out, "the search stopped at its budget of %zu states before it had seen every state; "
                       "raise it with --budget N\n", options.budget);
   if (report.copiesCut)
-    std::fprintf(out, "note: %zu steps were not followed because they made a third copy of an item\n", report.copiesCut);
+    std::fprintf(out, "note: %zu steps were not followed because they made more copies of an item than the search follows\n", report.copiesCut);
   if (report.missingRecords)
     std::fprintf(out, "warning: %d commands asked for rule records beyond the end of their file "
                       "(korvex would stop with an input/output error)\n", report.missingRecords);
