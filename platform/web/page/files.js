@@ -87,8 +87,8 @@ function morvaneHandOverShot(path) {
   if (Module['onShot']) Module['onShot'](name, bytes);
 }
 
-// Watches the program's writes: after a written file is closed, or a file is renamed in
-// the game folder, the folder is stored (once, however many came at the same moment).
+// Watches the program's writes: after a written file is closed, or a file is renamed or
+// deleted in the game folder, the folder is stored (once, however many came at once).
 function morvaneWatchWrites() {
   const dir = Module['morvaneGameDir'] + '/';
   let storeDue = false;
@@ -100,7 +100,7 @@ function morvaneWatchWrites() {
       morvaneStore();
     }, 0);
   };
-  const write = FS.write, close = FS.close, rename = FS.rename;
+  const write = FS.write, close = FS.close, rename = FS.rename, unlink = FS.unlink;
   FS.write = function(stream) {
     stream.morvaneWritten = true;
     return write.apply(this, arguments);
@@ -115,6 +115,12 @@ function morvaneWatchWrites() {
   FS.rename = function(from, to) {
     const result = rename.apply(this, arguments);
     if (FS.lookupPath(to).path.startsWith(dir)) storeSoon();
+    return result;
+  };
+  FS.unlink = function(path) {
+    const inGame = FS.lookupPath(path).path.startsWith(dir);
+    const result = unlink.apply(this, arguments);
+    if (inGame) storeSoon();
     return result;
   };
 }
