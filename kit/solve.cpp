@@ -554,6 +554,10 @@ bool Solver::Impl::ReplayStep(WorldState& w, uint8_t& lastFree, uint64_t encoded
     if (found && c.second) found = find(c.secondRow, c.secondSlot, c.second, c.firstRow, c.firstSlot);
     c.lastPickRow = lastIsFirst || !c.second ? c.firstRow : c.secondRow;
     c.lastPickSlot = lastIsFirst || !c.second ? c.firstSlot : c.secondSlot;
+    // A command on carried items alone is played where the hero stands, when it gives
+    // the same state there.
+    const bool carriedOnly = c.firstRow == 2 && (!c.second || c.secondRow == 2) && c.verb != game::kPutDownVerb;
+    if (found && carriedOnly && PlaceIndex(w.Hero) != s.place && attempt(PlaceIndex(w.Hero), own)) return true;
     if (found && attempt(s.place, own)) return true;
   }
   const PlaceSet component = ComponentOf(w, PlaceIndex(w.Hero));
