@@ -655,7 +655,7 @@ bool Solver::Search(const std::array<uint8_t, 10>& codeFlags, const SolveOptions
   s.start.CodeFlags = codeFlags;
   s.options = options;
   s.Prepare();
-  s.codec = std::make_unique<StateCodec>(s.start, *s.tables, s.rules);
+  s.codec = std::make_unique<StateCodec>(s.start, *s.tables, s.rules, options.leverClasses);
   s.rules.missing = 0;
   s.Run();
   report.states = s.states.Size();

@@ -38,6 +38,7 @@ struct SolveOptions {
   bool freeWalking = true;    // a state holds the hero's component, not his place
   size_t deadEndWays = 20;    // dead ends whose way in is written out
   bool keepDeadKeys = false;  // report.deadKeys: the dead states, in the component's form
+  bool leverClasses = true;   // private levers told apart only by how many are wrong
 };
 
 struct SolveReport {

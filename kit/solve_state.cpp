@@ -31,7 +31,8 @@ size_t Used(const world::Slots& slots) {
 
 }  // namespace
 
-StateCodec::StateCodec(const world::WorldState& start, const world::GameData& tables, const action::RuleSource& rules) {
+StateCodec::StateCodec(const world::WorldState& start, const world::GameData& tables, const action::RuleSource& rules,
+                       bool leverClasses) {
   // The levers' privacy, from the start map and every rule.
   bool leversPrivate = true;
   for (int i = 0; i < world::kPlaceCount; ++i)
@@ -60,7 +61,7 @@ StateCodec::StateCodec(const world::WorldState& start, const world::GameData& ta
   for (int item = 1; item <= world::kItemCount; ++item)
     for (int verb = 2; verb <= 9; ++verb) scan(rules.SingleRule(world::SingleRuleRecord(ItemId(item), verb)), ItemId(item));
   for (int record = 0; record < 255; ++record) scan(rules.PairRule(uint32_t(record)), 0);
-  leversPrivate_ = leversPrivate;
+  leversPrivate_ = leversPrivate && leverClasses;
   lockStaysOpen_ = leversPrivate && staysOpen;
   base_ = start;
   base_.Hero = {};

@@ -26,7 +26,9 @@ namespace kit {
 class StateCodec {
  public:
   // start: the world of a new game with its CodeFlags.
-  StateCodec(const world::WorldState& start, const world::GameData& tables, const action::RuleSource& rules);
+  // leverClasses: merge the states of private levers (LeversPrivate) as told below.
+  StateCodec(const world::WorldState& start, const world::GameData& tables, const action::RuleSource& rules,
+             bool leverClasses = true);
 
   // Brings w into the canonical form for a hero whose component is the given one.
   void Canonical(world::WorldState& w, const PlaceSet& component) const;

@@ -102,6 +102,49 @@ TEST(KitCheck, EachKindOfProblemIsFoundAndCanBeSwitchedOff) {
   }
 }
 
+TEST(KitSolve, TheLocksLeversAreToldApartOnlyByHowManyAreWrong) {
+  // A lock on the way to the only win: ten levers, each turned up or down by Zmáčkni; the
+  // well is shut off, so the ring never appears. Told apart lever by lever or only by how
+  // many are wrong, the search finds the same win.
+  testing_support::FixtureOptions o;
+  using world::kExitEast, world::kExitNorth, world::kExitSouth, world::kExitWest;
+  o.exits = {{fx::kSquare, kExitNorth | kExitEast | kExitSouth}, {fx::kSmithy, kExitWest | kExitNorth},
+             {{6, 7}, kExitNorth | kExitSouth}, {{6, 6}, kExitNorth | kExitSouth}, {{6, 5}, kExitNorth | kExitSouth},
+             {{6, 4}, kExitNorth | kExitSouth}, {{6, 3}, kExitNorth | kExitSouth}, {{6, 2}, kExitSouth | kExitEast},
+             {game::kLockPlace, kExitEast}, {{8, 2}, kExitWest}};
+  for (int k = 0; k < world::kSlots; ++k) o.extraItems.push_back({game::kLockPlace, game::kSwitchA});
+  o.extraItems.push_back({{7, 3}, 60});
+  world::FateRecord up, down, win;
+  up.PickedAction = game::kSwitchB;
+  down.PickedAction = game::kSwitchA;
+  win.MessageNumber = fx::kMsgWon;
+  win.EndingCode = 1;
+  o.rules = {{game::kSwitchA, game::kLockVerb, up}, {game::kSwitchB, game::kLockVerb, down}, {60, fx::kUseVerb, win}};
+  TempDir dir;
+  testing_support::WriteFixtureGame(dir.path(), o);
+  const kit::LoadedGame game = kit::LoadGame(dir.path());
+  const std::array<uint8_t, 10> code{1, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+  kit::SolveReport reports[2];
+  for (int classes = 0; classes < 2; ++classes) {
+    kit::SolveOptions options;
+    options.leverClasses = classes == 1;
+    kit::Solver solver(game.built.files);
+    ASSERT_TRUE(solver.Search(code, options, reports[classes]));
+    const kit::SolveReport& r = reports[classes];
+    EXPECT_TRUE(r.complete && r.won && r.error.empty()) << r.error;
+    EXPECT_EQ(r.winCommands, 4u);  // three levers up, then the win
+    EXPECT_EQ(r.deadStates, 0u);
+    world::WorldState w = solver.Start();
+    w.CodeFlags = code;
+    world::MarkVisited(w);
+    uint8_t lastFree = 0;
+    kit::Outcome last = kit::Outcome::PlayOn;
+    for (const auto& step : r.winning) last = kit::ApplyStep(w, lastFree, solver.Tables(), solver.Rules(), step);
+    EXPECT_EQ(last, kit::Outcome::Won);
+  }
+  EXPECT_LT(reports[1].states * 20, reports[0].states);
+}
+
 TEST(KitCheck, TrapsAndReachFollowEveryWayOfMoving) {
   // The special pair carries the hero to row 2 only where both its items can be had; a
   // rule's exit counts only when the rule's items can be brought together.
