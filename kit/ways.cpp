@@ -88,6 +88,9 @@ struct Growth {
 
   void Round(const world::WorldState& start) {
     Reach();
+    // Spells take effect only once the spell book has been read somewhere.
+    bool spells = false;
+    for (int p = 0; p < world::kPlaceCount; ++p) spells = spells || (ways.reached[size_t(p)] && Available(game::kSpellBook, p));
     for (int p = 0; p < world::kPlaceCount; ++p) {
       if (!ways.reached[size_t(p)]) continue;
       for (int i = 1; i <= world::kItemCount; ++i) {
@@ -100,6 +103,7 @@ struct Growth {
       }
       for (size_t k = 0; k < rules.size(); ++k) {
         const WayRule& rule = rules[k];
+        if (rule.verb == game::kSpellVerb && !spells) continue;
         for (bool fromInventory : {true, false}) {
           const bool here = rule.verb <= 9 ? (fromInventory ? carried[rule.picked] : at[rule.picked][size_t(p)])
                                            : (fromInventory ? carried[rule.picked] || carried[rule.second]

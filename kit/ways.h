@@ -2,8 +2,8 @@
 // rules may open, the lock's south exit, and the special pair's carry to row 2 of his
 // column. A rule counts once its items can be brought together at a place the hero
 // reaches (carried, or lying there: at the start, put down, or added by a rule that
-// counts); what rules remove or shut is not counted, so a way that is not found here is
-// never there in the game.
+// counts), a spell once the spell book can be read; what rules remove or shut is not
+// counted, so a way that is not found here is never there in the game.
 #pragma once
 
 #include <array>
