@@ -23,7 +23,7 @@ Host* theHost = nullptr;
 // enough that a waiting program costs next to nothing, short enough that no one feels it;
 // longer where input wakes the backend at once (only the window's own upkeep waits then).
 constexpr uint64_t kRealIdleUs = 4000;
-constexpr uint64_t kWakingIdleUs = 16000;
+constexpr uint64_t kWakingIdleUs = 20000;
 
 // The standard VGA register contents: the first 64 hold the EGA colours (two bits per
 // primary: 0, 21, 42 or 63) that the 16-colour modes show; the rest keep the 256-colour

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "platform/input_recorder.h"
 #include "platform/sdl/picture.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/speaker.h"
 #include "platform/sdl/tone_synth.h"
 #include "platform/sdl/window_picture.h"
 #include "tests/support/headless.h"
@@ -462,6 +464,35 @@ TEST(Speaker, SampleClockKeepsSpacingAndFollowsTheDevice) {
   EXPECT_NEAR(clock.SampleAt(100000), 1200 + (2000 + 2 * (10666.67 - 10667)) * 0.048, 0.01);
   clock.OnBlock(500000, 1536);  // after a stall the relation starts again
   EXPECT_NEAR(clock.SampleAt(500000), 1536 + 1200, 1e-6);
+}
+
+// The sound thread does not run while the speaker is silent for long: the device closes
+// after the silence and opens again for the next tone, not for more silence.
+TEST(Speaker, TheDeviceClosesInALongSilenceAndOpensForTheNextTone) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::atomic<uint64_t> now{1000000};  // read by the sound thread too
+  {
+    Speaker speaker([&] { return now.load(); });
+    std::string error;
+    if (!speaker.Open(50, error)) GTEST_SKIP() << "no sound device here: " << error;
+    speaker.Tone(440, now);
+    now += 2000;
+    speaker.Tone(0, now);
+    now += Speaker::kCloseAfterSilenceUs - 1;
+    speaker.CloseWhenSilent(now);
+    EXPECT_TRUE(speaker.IsOpen());
+    now += 2;
+    speaker.CloseWhenSilent(now);
+    EXPECT_FALSE(speaker.IsOpen());
+    speaker.Tone(0, now);
+    EXPECT_FALSE(speaker.IsOpen()) << "silence needs no device";
+    speaker.Tone(880, now);
+    EXPECT_TRUE(speaker.IsOpen());
+    now += 2 * Speaker::kCloseAfterSilenceUs;
+    speaker.CloseWhenSilent(now);
+    EXPECT_TRUE(speaker.IsOpen()) << "a tone that goes on keeps it";
+  }
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 // ---- input record ----

@@ -3,6 +3,8 @@
 
 #include <poll.h>
 
+#include <ctime>
+
 #include <SDL_syswm.h>
 
 #ifdef SDL_VIDEO_DRIVER_X11
@@ -44,10 +46,11 @@ bool DisplayConnection::HasInput() {
   return poll(&p, 1, 0) > 0;
 }
 
-bool DisplayConnection::WaitForInput(int ms) {
+bool DisplayConnection::WaitForInput(uint64_t us) {
   if (Queued()) return true;
   pollfd p{fd_, POLLIN, 0};
-  const bool came = poll(&p, 1, ms) > 0;
+  const timespec timeout{time_t(us / 1000000), long(us % 1000000) * 1000};
+  const bool came = ppoll(&p, 1, &timeout, nullptr) > 0;
   quiet_ = !came;
   return came;
 }

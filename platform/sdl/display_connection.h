@@ -18,8 +18,8 @@ class DisplayConnection {
   bool Known() const { return fd_ >= 0; }
   // Something came that SDL has not read yet (on the socket or in Xlib's queue).
   bool HasInput();
-  // Sleeps up to ms milliseconds or until something comes; true when it came.
-  bool WaitForInput(int ms);
+  // Sleeps up to us microseconds or until something comes; true when it came.
+  bool WaitForInput(uint64_t us);
 
  private:
   bool Queued() const;

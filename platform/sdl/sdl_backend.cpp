@@ -244,11 +244,14 @@ void SdlBackend::OpenWindow() {
 }
 
 // Sleeps on the window system's connection where there is one, so that input wakes the
-// program at once (the host then sleeps again for what is left of a pause). poll() counts
-// whole milliseconds: the rest is slept to the microsecond, so that pauses end exactly.
+// program at once (the host then sleeps again for what is left of a pause); the time is
+// kept to the microsecond, so that pauses end exactly.
 void SdlBackend::Idle(uint64_t us) {
+  if (connection_ && connection_->Known()) {
+    connection_->WaitForInput(us);
+    return;
+  }
   const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
-  if (connection_ && connection_->Known() && us >= 1000 && connection_->WaitForInput(int(us / 1000))) return;
   while (std::chrono::steady_clock::now() < until) std::this_thread::sleep_until(until);
 }
 
@@ -358,7 +361,10 @@ void SdlBackend::Pump(Machine& host) {
         break;
     }
   }
-  if (speaker_) speaker_->SetMuted(host.Muted());
+  if (speaker_) {
+    speaker_->SetMuted(host.Muted());
+    speaker_->CloseWhenSilent(Clock());
+  }
   // The host presents when the program changed something; what changes on its own (the
   // blinking text cursor) and what the window lost is shown from here.
   const uint64_t now = Clock();

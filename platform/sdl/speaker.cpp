@@ -42,6 +42,14 @@ Speaker::~Speaker() {
 }
 
 bool Speaker::Open(int volume, std::string& error) {
+  // Volume 0..100 is linear in amplitude: 50 gives a peak of a quarter of full scale
+  // (-12 dBFS), 100 half of it.
+  level_ = float(std::clamp(volume, 0, 100)) / 200.0f;
+  silentSinceUs_ = clock_();
+  return OpenDevice(error);
+}
+
+bool Speaker::OpenDevice(std::string& error) {
   QuietStderr quiet;
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
@@ -60,15 +68,19 @@ bool Speaker::Open(int volume, std::string& error) {
     error = SDL_GetError();
     return false;
   }
-  // Volume 0..100 is linear in amplitude: 50 gives a peak of a quarter of full scale
-  // (-12 dBFS), 100 half of it.
-  level_ = float(std::clamp(volume, 0, 100)) / 200.0f;
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
 void Speaker::Tone(uint32_t hz, uint64_t atUs) {
-  if (!device_) return;
+  if (!device_) {
+    if (hz == 0) return;  // silent already
+    std::string error;
+    if (!OpenDevice(error)) return;
+    atUs = std::max(atUs, clock_());
+  }
+  sounding_ = hz != 0;
+  if (!sounding_) silentSinceUs_ = atUs;
   std::lock_guard lock(mutex_);
   if (count_ == queue_.size()) {
     // The sound thread is not taking them (a stalled device): keep the newest state.
@@ -77,6 +89,14 @@ void Speaker::Tone(uint32_t hz, uint64_t atUs) {
   }
   queue_[(head_ + count_) % queue_.size()] = {atUs, hz};
   ++count_;
+}
+
+void Speaker::CloseWhenSilent(uint64_t nowUs) {
+  if (!device_ || sounding_ || nowUs - silentSinceUs_ < kCloseAfterSilenceUs) return;
+  SDL_CloseAudioDevice(device_);  // waits for the sound thread to finish
+  device_ = 0;
+  std::lock_guard lock(mutex_);
+  head_ = count_ = 0;  // nothing but the silence already played can be left
 }
 
 void Speaker::Callback(void* self, Uint8* stream, int bytes) {

@@ -117,8 +117,7 @@ void ToneSynth::Render(float* out, int n, const ToneEvent* events, int eventCoun
   // should cost next to nothing.
   if (eventCount == 0 && !on_ && highPass_ == 0 && lowPass_ == 0 && position_ >= stepsEnd_) {
     std::fill_n(out, n, 0.0f);
-    const float glide = float(1 - std::exp(-1000.0 / (kGainGlideMs * kSampleRate)));
-    gain_ = targetGain_ + (gain_ - targetGain_) * std::pow(1 - glide, float(n));
+    gain_ = targetGain_;  // a glide would be heard only on a sound
     position_ += uint64_t(n);
     return;
   }

@@ -18,7 +18,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
-#include <thread>
+#include <ctime>
 
 #include "platform/terminal/terminal_backend.h"
 #include "platform/input_recorder.h"
@@ -255,14 +255,11 @@ class TerminalBackend final : public Backend {
     return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
   }
 
-  // Sleeps, waking early when a key arrives.
+  // Sleeps, to the microsecond, waking early when a key arrives.
   void Idle(uint64_t us) override {
-    if (us < 1000) {
-      std::this_thread::sleep_for(std::chrono::microseconds(us));
-      return;
-    }
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    poll(&input, 1, int(us / 1000));
+    const timespec timeout{time_t(us / 1000000), long(us % 1000000) * 1000};
+    ppoll(&input, 1, &timeout, nullptr);
   }
 
   void Pump(Machine& host) override {
