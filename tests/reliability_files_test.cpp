@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -287,6 +289,22 @@ TEST(InputScript, WhatCannotBeAScriptIsRefusedWithExit2) {
     EXPECT_EQ(run.err, "korvex: the input script " + c.path + " " + c.reason + "\n");
     EXPECT_EQ(run.out, "");
   }
+}
+
+// A long script is read as it plays, not held whole: korvex taking a script of a million
+// and a half commands (about 20 MB) stays far below the script's size in memory.
+TEST(InputScript, ALongScriptIsNotHeldInMemory) {
+  testing_support::FixtureGameDir game;
+  {
+    std::ofstream script(game.File("long.txt"), std::ios::binary);
+    script << "key esc\nwait 500\n";
+    for (int i = 0; i < 1500000; ++i) script << "move " << (i % 640) << " 240\n";
+  }
+  const auto run = RunBounded(game.Dir(), {"--headless", "--input", "long.txt"});
+  EXPECT_EQ(run.exitCode, platform::kExitScriptUsedUp) << run.err;
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  EXPECT_LT(usage.ru_maxrss, 30 * 1024) << "KB resident at most";
 }
 
 // A dump that cannot be written is said on stderr with the script's line, and the path is

@@ -49,3 +49,18 @@ morvane_install_web_deps() {
     "${sudo[@]}" apt-get install -y -q --no-install-recommends npm
   fi
 }
+
+# The fuzz build (./fuzz): clang with libFuzzer and the sanitizers' runtimes. Neither
+# ./play nor ./test needs them, so they stay out of MORVANE_PACKAGES.
+MORVANE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+morvane_install_fuzz_deps() {
+  local missing=() sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  for p in "${MORVANE_FUZZ_PACKAGES[@]}"; do morvane_have "$p" || missing+=("$p"); done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -q
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
