@@ -169,9 +169,9 @@ TEST(KitCheck, TrapsAndReachFollowEveryWayOfMoving) {
     bool found = false;
     for (const auto& line : r.lines) {
       found = found || (c.present && line.starts_with(c.present));
-      if (c.absent) EXPECT_FALSE(line.starts_with(c.absent)) << c.what << ": " << line;
+      EXPECT_FALSE(c.absent && line.starts_with(c.absent)) << c.what << ": " << line;
     }
-    if (c.present) EXPECT_TRUE(found) << c.what;
+    EXPECT_TRUE(!c.present || found) << c.what;
   }
 }
 
