@@ -79,11 +79,12 @@ struct Walkthrough {
   std::vector<Expect> screens;
 };
 
-void Play(const Walkthrough& w) {
+void Play(const Walkthrough& w, const std::string& scriptPath = "") {
   TempDir run;
   CopyDisk(run);
-  const auto game = testing_support::RunBuiltProgram(
-      "korvex", {"--headless", "--seed", "1", "--input", kScripts + "/" + w.script}, run.path());
+  const std::string script = scriptPath.empty() ? kScripts + "/" + w.script : scriptPath;
+  const auto game =
+      testing_support::RunBuiltProgram("korvex", {"--headless", "--seed", "1", "--input", script}, run.path());
   EXPECT_EQ(game.exitCode, 0) << game.err;
   EXPECT_NE(game.out.find(w.lastLine), std::string::npos) << game.out;
   const bool update = std::getenv("MORVANE_UPDATE_WALKTHROUGHS") != nullptr;
@@ -116,8 +117,22 @@ TEST(TorvinaWalkthrough, WinsFromTheTitleToTheEnding) {
         }});
 }
 
-// The solver's shortest win, as its --script option wrote it.
-TEST(TorvinaWalkthrough, TheSolversWayWins) { Play({"solver_win.txt", "To je vše, přátelé!", {}}); }
+// The kit finds nothing wrong with the shipped disk, and its solver proves the story
+// winnable without a dead end; the shortest win it writes as a script plays to the end.
+TEST(TorvinaDisk, CheckedCleanAndSolvedWithoutDeadEnds) {
+  TempDir run;
+  CopyDisk(run);
+  const auto check = testing_support::RunBuiltProgram("morvane-kit", {"check", run.path()}, run.path());
+  EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+  EXPECT_NE(check.out.find("0 errors, 0 warnings"), std::string::npos) << check.out;
+
+  const std::string script = run.File("solver_win.txt");
+  const auto solve =
+      testing_support::RunBuiltProgram("morvane-kit", {"solve", run.path(), "--script", script}, run.path());
+  EXPECT_EQ(solve.exitCode, 0) << solve.out << solve.err;
+  EXPECT_NE(solve.out.find("no dead ends"), std::string::npos) << solve.out;
+  Play({"", "To je vše, přátelé!", {}}, script);
+}
 
 TEST(TorvinaWalkthrough, EachDeadlyPlaceKillsAfterItsWarning) {
   for (const auto& [script, shot] : {std::pair{"lose_dragon.txt", "dragon.png"},
