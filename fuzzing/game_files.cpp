@@ -210,7 +210,15 @@ void RunTitleImg(const uint8_t* d, size_t n) { RunWith("title_img", d, n); }
 void RunLogoImg(const uint8_t* d, size_t n) { RunWith("logo_img", d, n); }
 void RunGuysImg(const uint8_t* d, size_t n) { RunWith("guys_img", d, n); }
 void RunOutroCtx(const uint8_t* d, size_t n) { RunWith("outro_ctx", d, n); }
-void RunStoryFile(const uint8_t* d, size_t n) { RunWith("story_file", d, n); }
+// A story file of exactly its size is taken as it is, so that its check value matters; a
+// longer one (the bytes after the file's end are ignored when it loads) gets the right
+// check value, so that what it holds reaches the game.
+void RunStoryFile(const uint8_t* d, size_t n) {
+  if (n <= stories::kStoryFileSize) return RunWith("story_file", d, n);
+  std::string bytes(reinterpret_cast<const char*>(d), n);
+  bytes[stories::kCheckValueOffset] = char(stories::StoryCheckValue(reinterpret_cast<const uint8_t*>(bytes.data())));
+  RunWith("story_file", reinterpret_cast<const uint8_t*>(bytes.data()), n);
+}
 void RunStoryDirectory(const uint8_t* d, size_t n) { RunWith("story_directory", d, n); }
 
 }  // namespace fuzzing

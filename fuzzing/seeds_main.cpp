@@ -58,6 +58,7 @@ void GameFileSeeds(const std::string& game, const std::string& tag) {
   auto story = [&](const std::string& name) {
     const auto bytes = stories::EncodeStory(w);
     Seed("story_file", tag + "-" + name, std::string(bytes.begin(), bytes.end()));
+    Seed("story_file", tag + "-" + name + "-longer", std::string(bytes.begin(), bytes.end()) + "+");
   };
   w.Hero = {5, 8};
   w.Inventory = {9};

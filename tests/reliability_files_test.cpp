@@ -249,12 +249,22 @@ TEST(OrdinaryFilesOnly, OddFilesAreRefusedOrCutShortAndNothingHangs) {
 
 // ---- input scripts ----
 
+// Built with AddressSanitizer (the programs too): its shadow memory needs more address
+// space than a bound allows, and its allocator keeps what was freed, so memory says nothing.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Runs the built korvex with a bound on its memory and time, so that a regression fails
 // instead of taking the machine.
 testing_support::ProgramRun RunBounded(const testing_support::TempDir& dir, const std::vector<std::string>& args) {
   testing_support::TempDir capture;
-  std::string command = "cd '" + dir.path() + "' && ulimit -v 2000000 && timeout -s KILL 30 '" +
-                        std::string(MORVANE_BIN_DIR) + "/korvex'";
+  std::string command = "cd '" + dir.path() + "' && " + (kSanitized ? "" : "ulimit -v 2000000 && ") +
+                        "timeout -s KILL 30 '" + std::string(MORVANE_BIN_DIR) + "/korvex'";
   for (const auto& a : args) command += " '" + a + "'";
   command += " >'" + capture.File("out") + "' 2>'" + capture.File("err") + "' </dev/null";
   testing_support::ProgramRun run;
@@ -294,6 +304,7 @@ TEST(InputScript, WhatCannotBeAScriptIsRefusedWithExit2) {
 // A long script is read as it plays, not held whole: korvex taking a script of a million
 // and a half commands (about 20 MB) stays far below the script's size in memory.
 TEST(InputScript, ALongScriptIsNotHeldInMemory) {
+  if (kSanitized) GTEST_SKIP() << "memory says nothing under AddressSanitizer";
   testing_support::FixtureGameDir game;
   {
     std::ofstream script(game.File("long.txt"), std::ios::binary);
