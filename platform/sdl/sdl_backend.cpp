@@ -312,9 +312,9 @@ void SdlBackend::OnText(Machine& host, const char* utf8) {
 void SdlBackend::Pump(Machine& host) {
   if (!opened_) OpenWindow();
   // Reading the window system's connection costs SDL a dozen system calls, and pumps come
-  // hundreds of times a second: SDL reads it when something came (an X11 connection says
-  // so), and at least every few milliseconds otherwise (no one can feel that); what is
-  // already queued is taken at every call.
+  // up to hundreds of times a second: on X11 SDL reads it when something came and every
+  // 100 ms for its own timed work; without a connection to look at, every 4 ms (no one
+  // can feel that). What is already queued is taken at every call.
   const uint64_t pumpNow = Clock();
   const uint64_t interval = connection_->Known() ? kQuietPumpIntervalUs : kPumpIntervalUs;
   if (pumpNow - lastPumpUs_ >= interval || (connection_->Known() && connection_->HasInput())) {
