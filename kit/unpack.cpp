@@ -420,9 +420,13 @@ struct Unpacker {
       const bool itemLine = index >= 13 && index <= 77 && (index - 13) % 5 == 0;
       const std::string& line = d.lines[i];
       if (itemLine) {
+        // An item line of at most three digits names the item; any other line is text.
         int n = 0;
         bool digits = !line.empty() && line.size() <= 3 && line[0] != '0';
-        for (char c : line) digits = digits && c >= '0' && c <= '9', n = n * 10 + (c - '0');
+        for (size_t k = 0; digits && k < line.size(); ++k) {
+          digits = line[k] >= '0' && line[k] <= '9';
+          n = n * 10 + (line[k] - '0');
+        }
         if (digits && n >= 1 && n <= 255 && !itemKeys[n].empty()) {
           out += "@" + itemKeys[n] + "\n";
           continue;
