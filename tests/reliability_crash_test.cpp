@@ -94,9 +94,10 @@ std::vector<Call> ReadTrace(const std::string& path) {
   for (std::string line; std::getline(in, line);) {
     const size_t paren = line.find('(');
     if (line.empty() || line[0] == '+' || line[0] == '-' || paren == std::string::npos) continue;
-    std::string text = std::regex_replace(line, address, "0x");
+    // Names first: a random part may hold what looks like an address ("a0xf...").
+    std::string text = std::regex_replace(line, folder, "DIR");
     text = std::regex_replace(text, unique, ".X.new");
-    text = std::regex_replace(text, folder, "DIR");
+    text = std::regex_replace(text, address, "0x");
     calls.push_back({line.substr(0, paren), std::regex_replace(text, result, "")});
   }
   return calls;
