@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/host_files.h"
+
 namespace kit {
 
 std::string SourceError::Line() const {
@@ -15,24 +17,7 @@ std::string SourceError::Line() const {
 
 void Fail(const Where& where, const std::string& message) { throw SourceError(where, message); }
 
-namespace {
-
-size_t EditDistance(std::string_view a, std::string_view b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
-}  // namespace
+using platform::EditDistance;
 
 std::string Suggest(std::string_view name, const std::vector<std::string>& known) {
   if (name.size() > 200) return {};

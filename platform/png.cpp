@@ -1,37 +1,14 @@
 // PNG reading and writing through libpng's simplified API.
 #include "platform/png.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 
+#include "platform/host_files.h"
+
 namespace platform {
-namespace {
-
-// Writes bytes as the whole file (created 0644 or emptied); false when not all of them
-// reached it or the close failed.
-bool WriteWholeFile(const std::string& path, std::string_view bytes) {
-  int fd;
-  do {
-    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += size_t(n);
-  }
-  const bool closed = close(fd) == 0 || errno == EINTR;
-  return done == bytes.size() && closed;
-}
-
-}  // namespace
 
 // The PNG is made in memory and then written, so that a file that cannot be written is
 // reported and nothing else happens to it (libpng's own file writer removes the path it

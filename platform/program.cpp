@@ -14,6 +14,7 @@
 
 #include "platform/dosfile.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/host_files.h"
 #include "platform/machine.h"
 #include "platform/script.h"
 
@@ -54,22 +55,6 @@ std::string UsageLine(const ProgramInfo& info) {
   std::fprintf(stderr, "%s: %s\n%s\nSee '%s --help' for the host options.\n", info.name, message.c_str(),
                UsageLine(info).c_str(), info.name);
   throw ProgramEnd{kExitBadUsage};
-}
-
-// How many single-character edits turn a into b (for a misspelt option).
-size_t EditDistance(std::string_view a, std::string_view b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
 }
 
 [[noreturn]] void UnknownOption(const ProgramInfo& info, const std::string& arg) {

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "platform/codepage.h"
+#include "platform/host_files.h"
 #include "platform/program.h"
 
 namespace platform {
@@ -137,24 +138,6 @@ std::string ParseLine(const std::string& raw, ScriptCommand& command) {
   return "unknown command '" + verb + "'";
 }
 
-// Writes a dump as the whole file; false when not all of it reached the file or the
-// close failed (a full disk, a folder that cannot be written).
-bool WriteDumpFile(const std::string& path, const std::string& bytes) {
-  int fd;
-  do {
-    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += size_t(n);
-  }
-  const bool closed = close(fd) == 0 || errno == EINTR;
-  return done == bytes.size() && closed;
-}
 
 }  // namespace
 
@@ -426,7 +409,7 @@ void Script::Dump(Machine& host, const ScriptCommand& command) {
     ok = host.SaveScreenshot(command.path);
   } else {
     const auto& text = host.Text();
-    ok = WriteDumpFile(command.path, command.kind == ScriptCommand::Kind::Text ? text.DumpText() : text.DumpAttributes());
+    ok = WriteWholeFile(command.path, command.kind == ScriptCommand::Kind::Text ? text.DumpText() : text.DumpAttributes());
   }
   if (!ok) std::fprintf(stderr, "%s:%d: cannot write %s\n", name_.c_str(), command.line, command.path.c_str());
 }
