@@ -276,8 +276,8 @@ TEST(Cues, ShapesOfTheShortCues) {
 // A read after the script is used up ends a headless run with 98: each script below is used
 // up by the read that must be the last one.
 TEST(Mouse, WaitReleaseReadsUntilBothButtonsAreUp) {
-  EXPECT_EQ(testing_support::RunHeadless("key a\n", [](Host&) { devices::MouseWaitRelease(); }), 0);
-  EXPECT_EQ(testing_support::RunHeadless("press right\nwait 5\nrelease right\nkey a\n",
+  EXPECT_EQ(testing_support::RunHeadless("move 1 1\n", [](Host&) { devices::MouseWaitRelease(); }), 0);
+  EXPECT_EQ(testing_support::RunHeadless("press right\nwait 5\nrelease right\nmove 1 1\n",
                                          [](Host& host) {
                                            devices::MouseWaitRelease();
                                            EXPECT_GE(host.Micros(), 5000u);  // held through the wait
