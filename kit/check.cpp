@@ -437,7 +437,11 @@ CheckResult CheckGame(const LoadedGame& game, const std::set<std::string>& disab
   for (const auto& [name, bytes] : c.files.Files()) pictures += IsLocationPictureName(Lower(name));
   int single = 0, pair = 0;
   for (const auto& rule : c.rules) (rule.second ? pair : single)++;
-  r.summary = std::to_string(r.errors) + " errors, " + std::to_string(r.warnings) + " warnings; places reachable " +
+  // A clean game says so in plain words, so that nothing in its report reads as a problem.
+  const std::string verdict = r.errors == 0 && r.warnings == 0
+                                  ? std::string("clean")
+                                  : std::to_string(r.errors) + " errors, " + std::to_string(r.warnings) + " warnings";
+  r.summary = verdict + "; places reachable " +
               std::to_string(c.reachable) + " (" + std::to_string(c.named) + " named), items " + std::to_string(items) +
               ", rules " + std::to_string(single + pair) + " (" + std::to_string(single) + " single, " + std::to_string(pair) +
               " pair), messages used " + std::to_string(c.used) + " of " + std::to_string(c.messageTotal) +

@@ -124,7 +124,9 @@ TEST(TorvinaDisk, CheckedCleanAndSolvedWithoutDeadEnds) {
   CopyDisk(run);
   const auto check = testing_support::RunBuiltProgram("morvane-kit", {"check", run.path()}, run.path());
   EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
-  EXPECT_NE(check.out.find("0 errors, 0 warnings"), std::string::npos) << check.out;
+  EXPECT_EQ(check.out.find("warning"), std::string::npos) << check.out;
+  EXPECT_EQ(check.out.find("error"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("clean; places reachable"), std::string::npos) << check.out;
 
   const std::string script = run.File("solver_win.txt");
   const auto solve =
