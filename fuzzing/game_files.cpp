@@ -79,17 +79,6 @@ void WriteScript(const std::string& name, const std::string& text) { WriteBytes(
 
 // ---- one run ----
 
-void ResetEngineState() {
-  world::Data = world::GameData{};
-  world::World = world::WorldState{};
-  stories::Stories = stories::StoriesState{};
-  action::Fate = action::FateState{};
-  action::Selection = action::CommandSelection{};
-  action::ExitFlags = action::ExitFlagsState{};
-  screens::PlayScreen = screens::PlayScreenState{};
-  graph::Graph = graph::GraphState{};
-}
-
 // Puts the folder back as the game was: what the run wrote goes, what it changed returns.
 void RestoreGameFolder() {
   DIR* dir = opendir(GameFolder.c_str());
@@ -142,6 +131,18 @@ std::string SampleStory() {
 }
 
 }  // namespace
+
+// Every state of the engine as at program start, so that korvex can run again in process.
+void ResetEngineState() {
+  world::Data = world::GameData{};
+  world::World = world::WorldState{};
+  stories::Stories = stories::StoriesState{};
+  action::Fate = action::FateState{};
+  action::Selection = action::CommandSelection{};
+  action::ExitFlags = action::ExitFlagsState{};
+  screens::PlayScreen = screens::PlayScreenState{};
+  graph::Graph = graph::GraphState{};
+}
 
 void InitGameFiles() {
   if (!GameFolder.empty()) return;

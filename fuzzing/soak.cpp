@@ -307,17 +307,6 @@ class CheckingBackend final : public platform::Backend {
   uint64_t nowUs_ = 0;
 };
 
-void ResetEngineState() {
-  world::Data = world::GameData{};
-  world::World = world::WorldState{};
-  stories::Stories = stories::StoriesState{};
-  action::Fate = action::FateState{};
-  action::Selection = action::CommandSelection{};
-  action::ExitFlags = action::ExitFlagsState{};
-  screens::PlayScreen = screens::PlayScreenState{};
-  graph::Graph = graph::GraphState{};
-}
-
 std::string LastConsoleLine;
 void KeepConsoleLine(std::string_view line) { LastConsoleLine = std::string(line); }
 
