@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "platform/codepage.h"
@@ -208,6 +207,7 @@ bool Machine::PushKey(KeyPress key) {
 
 uint16_t Host::MouseReset() {
   mouseCounter_ = -1;
+  pressedSinceStatus_ = 0;
   dirty_ = true;
   return 0xFFFF;
 }
@@ -223,7 +223,10 @@ void Host::MouseHide() {
 MouseState Host::MouseStatus() {
   BeginInputCall();
   MouseState seen = mouse_;
-  seen.buttons |= pressedSinceStatus_;
+  // A press kept longer than a waiting loop's poll period was made while nothing read
+  // the mouse (the title, the walk, an end box): it is not acted on now.
+  if (pressedSinceStatus_ && backend_->NowUs() - pressedAtUs_ <= kPressKeptUs)
+    seen.buttons |= pressedSinceStatus_;
   pressedSinceStatus_ = 0;
   if (script_) script_->OnStatusRead(AsMachine(), seen);
   bool nothingNew = statusReadOnce_ && seen == lastStatus_;
@@ -247,7 +250,10 @@ void Machine::SetMouseButton(uint16_t button, bool down) {
 }
 
 void Machine::MouseButtonChanged(uint16_t button, bool down) {
-  if (down) pressedSinceStatus_ |= button;
+  if (down) {
+    pressedSinceStatus_ |= button;
+    pressedAtUs_ = backend_->NowUs();
+  }
   SetMouseButton(button, down);
 }
 
@@ -321,13 +327,10 @@ uint32_t Host::Random(uint32_t range) {
 }
 
 uint64_t Host::FreeMemory() const {
-  std::ifstream meminfo("/proc/meminfo");
-  for (std::string key; meminfo >> key;) {
-    uint64_t kb;
-    if (key == "MemAvailable:" && meminfo >> kb) return kb * 1024;
-    meminfo.ignore(1 << 10, '\n');
-  }
-  return uint64_t(1) << 30;
+  const int64_t heap = int64_t(kConventionalMemory - kResidentMemory - kProgramImageMemory);
+  return uint64_t(std::clamp<int64_t>(heap - heldMemory_, 0, heap));
 }
+
+void Host::HoldMemory(int64_t bytes) { heldMemory_ += bytes; }
 
 }  // namespace platform

@@ -92,8 +92,10 @@ class Host {
   void MouseShow();
   void MouseHide();
   // An input poll: the buttons held now, and any real button pressed since the last read
-  // even if it is up again, so that no click is lost between two polls.
+  // even if it is up again, so that no click is lost between two polls of a waiting loop.
+  // Such a kept press lasts kPressKeptUs; a reset clears it.
   MouseState MouseStatus();
+  static constexpr uint64_t kPressKeptUs = 150 * 1000;
   bool PointerShown() const { return mouseCounter_ >= 0; }
 
   // ---- VGA ----
@@ -135,7 +137,14 @@ class Host {
   // ---- system ----
   void Randomize();                  // seeds from the time of day, or from --seed
   uint32_t Random(uint32_t range);   // 0..range-1; 0 for range 0
-  uint64_t FreeMemory() const;       // bytes the system has available
+  // The free heap of the DOS machine the programs stand on: 640 kB of conventional memory
+  // less DOS, its drivers and the program's own image, less what the program holds. The
+  // same on every machine, so the figure (and a screenshot showing it) repeats.
+  uint64_t FreeMemory() const;
+  void HoldMemory(int64_t bytes);  // the program took (negative: gave back) heap memory
+  static constexpr uint64_t kConventionalMemory = 640 * 1024;
+  static constexpr uint64_t kResidentMemory = 80 * 1024;       // DOS, COMMAND.COM, drivers
+  static constexpr uint64_t kProgramImageMemory = 160 * 1024;  // code, data and stack
 
  protected:
   Host(std::unique_ptr<Backend> backend, const HostOptions& options);
@@ -167,6 +176,7 @@ class Host {
   uint8_t pendingScan_ = 0;
   MouseState mouse_{0, kScreenWidth / 2, kScreenHeight / 2};
   uint16_t pressedSinceStatus_ = 0;  // real buttons that went down since the last MouseStatus
+  uint64_t pressedAtUs_ = 0;         // when the latest of them went down
   MouseState lastStatus_{};
   bool statusReadOnce_ = false;
   int mouseCounter_ = -1;  // the driver's show/hide counter; shown at 0
@@ -174,6 +184,7 @@ class Host {
   uint32_t toneHz_ = 0;
   std::vector<ToneChange> toneLog_;
   std::mt19937 random_;
+  int64_t heldMemory_ = 0;
 
  private:
   Machine& AsMachine();

@@ -22,7 +22,7 @@ namespace platform {
 namespace {
 
 constexpr const char* kHostOptionsHelp =
-    "Host options (-- ends them):\n"
+    "Host options (they come first; the first other word, or --, ends them):\n"
     "  --headless        no window, no terminal, no sound; a virtual clock that moves only\n"
     "                    when the program pauses or polls (for tests and scripts)\n"
     "  --input FILE      take input from the script FILE; in a window the keyboard and the\n"
@@ -161,7 +161,7 @@ std::vector<std::string> ParseHostOptions(const ProgramInfo& info, int argc, cha
     } else if (LooksLikeOption(arg)) {
       UnknownOption(info, arg);
     } else {
-      own.push_back(arg);  // the program's own argument
+      break;  // the program's own arguments begin: nothing after is a host option
     }
   }
   own.insert(own.end(), argv + i, argv + argc);

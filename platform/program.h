@@ -55,8 +55,9 @@ struct ProgramInfo {
 // through TheHost().
 using ProgramBody = std::function<void(const std::vector<std::string>& args)>;
 
-// Splits the host options off the command line (up to a "--"; host options after the
-// program's own arguments count too). Returns the program's own arguments. --help and
+// Splits the host options off the front of the command line: the first word that is not
+// a host option, or "--", ends them, and nothing after it is read as one. Returns the
+// program's own arguments. --help and
 // --version print on stdout and throw ProgramEnd{0}; an unknown option or a bad value
 // writes the reason and the usage to stderr and throws ProgramEnd{kExitBadUsage}.
 std::vector<std::string> ParseHostOptions(const ProgramInfo& info, int argc, char** argv,

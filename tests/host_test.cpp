@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 
 #include "platform/host.h"
@@ -218,6 +219,51 @@ TEST(HostMouse, ShowAndHideNest) {
   }), 0);
 }
 
+// A click of the real mouse between two reads of a waiting loop counts once; one that no
+// read takes in time (made while the program read no mouse) or that a reset cleared never
+// reaches the program.
+TEST(HostMouse, AKeptPressCountsOnlyForTheNextPollOfAWaitingLoop) {
+  struct Case {
+    const char* between;
+    std::function<void(platform::Machine&)> act;
+    uint16_t seen;
+  } cases[] = {
+      {"nothing", [](platform::Machine&) {}, platform::kLeftButton},
+      {"a 140 ms pass of a waiting loop", [](platform::Machine& host) { host.Delay(140); }, platform::kLeftButton},
+      {"a mouse reset", [](platform::Machine& host) { host.MouseReset(); }, 0},
+      {"a 6000 ms pause", [](platform::Machine& host) { host.Delay(6000); }, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunHeadless("", [&](platform::Machine& host) {
+      host.MouseButtonChanged(platform::kLeftButton, true);
+      host.MouseButtonChanged(platform::kLeftButton, false);
+      c.act(host);
+      EXPECT_EQ(host.MouseStatus().buttons, c.seen) << c.between;
+    }), 0) << c.between;
+  }
+  // A button held down is reported by every read, however long ago it went down.
+  EXPECT_EQ(RunHeadless("", [](platform::Machine& host) {
+    host.MouseButtonChanged(platform::kRightButton, true);
+    host.Delay(6000);
+    EXPECT_EQ(host.MouseStatus().buttons, platform::kRightButton);
+  }), 0);
+}
+
+// The free memory is that of the DOS machine, not of this one: what 640 kB leave a program
+// of the game's size, less what the program holds, the same on every run and machine.
+TEST(HostMemory, FreeMemoryIsTheDosHeapLessWhatTheProgramHolds) {
+  uint64_t before = 0, after = 0, again = 0;
+  EXPECT_EQ(RunHeadless("", [&](Host& host) {
+    before = host.FreeMemory();
+    host.HoldMemory(18721);
+    after = host.FreeMemory();
+  }), 0);
+  EXPECT_EQ(RunHeadless("", [&](Host& host) { again = host.FreeMemory(); }), 0);
+  EXPECT_EQ(before, 400u * 1024);
+  EXPECT_EQ(after, before - 18721);
+  EXPECT_EQ(again, before) << "a new run starts with the whole heap";
+}
+
 TEST(HostDac, StandardValuesAndTheColourMap) {
   const auto& dac = platform::DefaultDac();
   const platform::Rgb6 standard[16] = {
@@ -285,6 +331,15 @@ TEST(ProgramStart, HostOptionsAndRefusals) {
     EXPECT_NE(run.out.find(c.inOut), std::string::npos) << c.program << ": " << run.out;
     EXPECT_NE(run.err.find(c.inErr), std::string::npos) << c.program << ": " << run.err;
   }
+  // A display that is named but answers no one: the reason comes before anything else.
+  setenv("DISPLAY", ":4711", 1);
+  for (const char* program : {"korvex", "tellar2"}) {
+    auto run = testing_support::RunBuiltProgram(program, {}, dir.path());
+    EXPECT_EQ(run.exitCode, platform::kExitHostFailure) << program;
+    EXPECT_EQ(run.out, "") << program << ": nothing before the reason";
+    EXPECT_NE(run.err.find("cannot connect to display ':4711'"), std::string::npos) << program << ": " << run.err;
+  }
+  unsetenv("DISPLAY");
 }
 
 // A misspelt or unknown option never lets the program run: it is named, with the usage,
@@ -302,7 +357,7 @@ TEST(ProgramStart, UnknownOptionsAreRefusedWithTheUsage) {
       {"korvex", {"--bogus"}, "'--bogus'", ""},
       {"korvex", {"--headless", "-x"}, "'-x'", ""},
       {"install", {"--mutee", "--headless"}, "'--mutee'", "did you mean --mute?"},
-      {"tellar2", {"--headless", "page.txt", "--seeds", "3"}, "'--seeds'", "did you mean --seed?"},
+      {"tellar2", {"--headless", "--seeds", "3", "page.txt"}, "'--seeds'", "did you mean --seed?"},
       {"tellar2", {"--headless", "--", "--bogus"}, "", ""},  // a file of that name: tellar2's own refusal
   };
   const std::map<std::string, std::string> usage = {{"korvex", "Usage: korvex [host options]\n"},
@@ -321,6 +376,35 @@ TEST(ProgramStart, UnknownOptionsAreRefusedWithTheUsage) {
     EXPECT_TRUE(run.err.starts_with(std::string(c.program) + ": unknown option " + c.named)) << run.err;
     EXPECT_NE(run.err.find(c.hint), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(usage.at(c.program)), std::string::npos) << run.err;
+  }
+}
+
+// Host options come first: from the first word that is not one, nothing is read as a host
+// option, so whatever follows the program's own arguments is the program's to ignore.
+TEST(ProgramStart, WordsAfterTheProgramsOwnArgumentsAreNotHostOptions) {
+  testing_support::TempDir dir;
+  dir.Write("page.txt", "Hello\n");
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    int exitCode;  // 98: it ran until it asked for input; korvex here finds no game
+    const char* inOut;
+  } cases[] = {
+      {"tellar2", {"--headless", "page.txt", "4", "-x"}, platform::kExitScriptUsedUp, "Morvane"},
+      {"tellar2", {"--headless", "page.txt", "4", "--seed"}, platform::kExitScriptUsedUp, "Morvane"},
+      {"tellar2", {"--headless", "page.txt", "4", "extra", "--help"}, platform::kExitScriptUsedUp, "Morvane"},
+      {"korvex", {"--headless", "story", "--bogus"}, 2, "Runtime error 2: file not found"},
+      {"install", {"--headless", "C:", "--volume", "300"}, platform::kExitScriptUsedUp, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + testing::PrintToString(c.args));
+    auto run = testing_support::RunBuiltProgram(c.program, c.args, dir.path());
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_EQ(run.err.find("unknown option"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Usage:"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("Usage:"), std::string::npos) << "no --help: " << run.out;
+    EXPECT_EQ(run.out.find("File not found"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(c.inOut), std::string::npos) << run.out;
   }
 }
 

@@ -7,6 +7,9 @@
 #include "engine/layout.h"
 #include "engine/world/game_data.h"
 #include "engine/world/world.h"
+#include "platform/dosfile.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/script.h"
 #include "tests/support/fixture_game.h"
 #include "tests/support/headless.h"
 
@@ -51,6 +54,69 @@ TEST(KorvexScenario, CommandsWalksAndTravel) {
   EXPECT_TRUE(world::IsVisited(fx::kSmithy));
   EXPECT_FALSE(world::IsVisited(fx::kChurch));
   EXPECT_EQ(world::MessageLine(fx::kMsgLantern), "Tvoje v\x88rn\xA0 lucerna.");
+}
+
+// The test host with a real mouse beside the script: one click delivered the way the
+// window delivers it (press and release between two pumps, so only the click latch keeps
+// it), at the first pump at which `when` holds.
+class RealClickBackend final : public platform::Backend {
+ public:
+  RealClickBackend(std::function<bool(platform::Machine&)> when, int x, int y)
+      : inner_(platform::CreateHeadlessBackend()), when_(std::move(when)), x_(x), y_(y) {}
+  bool VirtualClock() const override { return true; }
+  uint64_t NowUs() override { return inner_->NowUs(); }
+  void Idle(uint64_t us) override { inner_->Idle(us); }
+  void Present(platform::Machine& machine) override { inner_->Present(machine); }
+  void Tone(uint32_t hz, uint64_t atUs) override { inner_->Tone(hz, atUs); }
+  void Pump(platform::Machine& machine) override {
+    if (clicked_ || !when_(machine)) return;
+    clicked_ = true;
+    machine.SetMousePosition(x_, y_);
+    machine.MouseButtonChanged(platform::kLeftButton, true);
+    machine.MouseButtonChanged(platform::kLeftButton, false);
+  }
+  bool clicked_ = false;
+
+ private:
+  std::unique_ptr<platform::Backend> inner_;
+  std::function<bool(platform::Machine&)> when_;
+  int x_, y_;
+};
+
+// The mouse is not read during the walk: a click on the cross while the walk waits for
+// its arrow is not acted on after it. Left from the square goes to the well, whose one-way
+// exit south the forgotten click would otherwise take.
+TEST(KorvexScenario, AClickDuringTheWalkIsNotActedOnAfterIt) {
+  testing_support::FixtureGameDir game;
+  // The walk has begun once its label is on the command line (yellow in the message box).
+  auto walking = [](platform::Machine& host) {
+    for (int y = layout::kCommandLineAt.y - 8; y <= layout::kCommandLineAt.y + 8; ++y)
+      for (int x = layout::kMessageBox.left + 1; x < layout::kMessageBox.right; ++x)
+        if (host.Pixels()[y * platform::kScreenWidth + x] == 14) return true;
+    return false;
+  };
+  auto backend = std::make_unique<RealClickBackend>(walking, layout::kSouthArm.CentreX(), layout::kSouthArm.CentreY());
+  RealClickBackend& clicks = *backend;
+  platform::HostOptions options;
+  options.headless = true;
+  platform::Machine machine(std::move(backend), options);
+  platform::ScriptError error;
+  auto commands = platform::ParseScript(kStartUp + ClickCell(1, 1) + "key space\nwait 1000\nkey left\nwait 300\n", error);
+  ASSERT_TRUE(commands) << error.message;
+  machine.SetScript(std::make_unique<platform::Script>(std::move(*commands)));
+  platform::SetTheHost(&machine);
+  platform::dos::ResetLocation();
+  int code = 0;
+  try {
+    core::RunKorvex();
+  } catch (const platform::ProgramEnd& end) {
+    code = end.code;
+  }
+  platform::SetTheHost(nullptr);
+  EXPECT_EQ(code, platform::kExitScriptUsedUp);
+  EXPECT_TRUE(clicks.clicked_) << "the walk began";
+  EXPECT_EQ(World.Hero, fx::kWell);
+  EXPECT_FALSE(world::IsVisited(fx::kCellar));
 }
 
 TEST(KorvexScenario, EscapeLeavesTheWalkWithoutAStep) {

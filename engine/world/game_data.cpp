@@ -8,6 +8,7 @@
 #include "engine/layout.h"
 #include "engine/world/scramble.h"
 #include "platform/dosfile.h"
+#include "platform/host.h"
 
 namespace world {
 
@@ -137,6 +138,8 @@ void LoadWorldMap() {
 }
 
 void AllocateLocationPicture() {
+  // The one big buffer the game takes from its heap (once a run, at start-up).
+  platform::TheHost().HoldMemory(int64_t(1 + kLocationPictureSize));
   Data.LocationPicture = std::make_unique<std::array<uint8_t, 1 + kLocationPictureSize>>();
   Data.LocationPictureHeld = false;
 }
