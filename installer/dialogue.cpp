@@ -57,17 +57,31 @@ void AskDrive() {
   Installer.DriveNumber = uint8_t(Installer.DriveLetter - 64);
 }
 
-// The largest capacity and free space the report shows. The disk-space service the
-// installer was written for could not report more than about 2 GB; a drive of today's
-// size gives nine-digit numbers that wrap the capacity line over the box frame, and the
-// yes/no box then hides the remainder line. 999999 KB is the largest value for which the
-// capacity line fits the box with both numbers at it (62 of the 63 columns), so larger
-// drives report 999999 KB, and the remainder is computed from the capped free space.
-constexpr int32_t kLargestReportedKb = 999999;
+// The capacity line fits the report's 63-column window with at most 12 digits for its two
+// numbers (62 columns; one more would wrap the line over the box frame, and the yes/no box
+// would then hide the remainder line). Today's drives give longer numbers, so when both
+// do not fit, both are shown at most at the largest all-nines figure that lets them fit:
+// only as much is capped as needed, and a capped capacity still reads at least the free
+// space.
+constexpr int kCapacityLineDigits = 12;
+
+int Digits(int64_t kb) {
+  int digits = 1;
+  for (; kb >= 10; kb /= 10) ++digits;
+  return digits;
+}
+
+void FitCapacityLine(int64_t& capacity, int64_t& freeSpace) {
+  int64_t cap = std::numeric_limits<int64_t>::max();
+  while (Digits(std::min(capacity, cap)) + Digits(std::min(freeSpace, cap)) > kCapacityLineDigits)
+    cap = cap == std::numeric_limits<int64_t>::max() ? 999999999999999999 : cap / 10;
+  capacity = std::min(capacity, cap);
+  freeSpace = std::min(freeSpace, cap);
+}
 
 // KB of a byte count of the disk-space service, where -1 is a drive that does not exist
-// (truncating, so that gives 0), at most kLargestReportedKb.
-int32_t Kilobytes(int64_t bytes) { return int32_t(std::min<int64_t>(bytes / 1024, kLargestReportedKb)); }
+// (truncating, so that gives 0).
+int64_t Kilobytes(int64_t bytes) { return bytes / 1024; }
 
 // The disk-space services, by drive number: total and free bytes, -1 for no such drive.
 void DriveBytes(uint8_t driveNumber, int64_t& total, int64_t& free) {
@@ -89,7 +103,8 @@ bool ReportSpace() {
   DriveBytes(Installer.DriveNumber, total, free);
   Installer.Capacity = Kilobytes(total);
   Installer.FreeSpace = Kilobytes(free);
-  Installer.Remainder = Installer.FreeSpace - kRequiredKb;
+  Installer.Remainder = Installer.FreeSpace - kRequiredKb;  // its line has room for any figure
+  FitCapacityLine(Installer.Capacity, Installer.FreeSpace);
   auto& screen = TextWindow();
   screen.Write(" Kapacita disku " + std::string(1, Installer.DriveLetter) + ": je " +
                std::to_string(Installer.Capacity) + " KB, z toho mate " +

@@ -20,9 +20,9 @@ struct InstallerState {
   uint8_t DriveNumber = 0;        // A = 1, B = 2, ...: the disk-space service's numbering
   char Answer = 0;                // the typed yes/no answer, upper case
   bool Valid = false;             // ends the two input loops
-  int32_t Capacity = 0;           // the drive's size in KB
-  int32_t FreeSpace = 0;          // its free space in KB
-  int32_t Remainder = 0;          // free space minus kRequiredKb
+  int64_t Capacity = 0;           // the drive's size in KB, as the report shows it
+  int64_t FreeSpace = 0;          // its free space in KB, as the report shows it
+  int64_t Remainder = 0;          // the true free space minus kRequiredKb
   std::string Directory;          // the directory name as typed, empty until typed
   std::string PromptText;         // the directory prompt, built when it is asked
   std::array<uint8_t, 8> SpinnerTable{};  // the spinner's characters, in turn

@@ -13,8 +13,9 @@ constexpr const char* kAbout =
     "\n"
     "Drives are folders: MORVANE_DRIVE_C=/some/dir maps drive C, and so on for any letter;\n"
     "with none, drive C is your home folder. MORVANE_DRIVE_X_FREE_KB=N makes drive X report\n"
-    "at most N KB free. Capacity and free space are shown up to 999999 KB, the most the\n"
-    "dialogue's line holds.\n";
+    "at most N KB free. Capacity and free space are shown as they are while the dialogue's\n"
+    "line holds them; on a larger drive they stop at the largest figure that fits (at\n"
+    "worst 999999 KB each), and the remainder is still the true one.\n";
 
 }  // namespace
 

@@ -211,8 +211,11 @@ class InstallerRun : public testing::Test {
   TempDir dist_, drive_, work_;
 };
 
+// The number of decimal digits of a KB figure.
+int Digits(int64_t kb) { return int(std::to_string(kb).size()); }
+
 // The text of the space report's first line, and how many rows of the report's 63-column
-// window it takes (one: the numbers stop at 999999 KB).
+// window it takes (one: the figures are cut to fit when they would not).
 struct CapacityLine {
   std::string text;
   int rows;
@@ -221,35 +224,58 @@ CapacityLine ExpectedCapacityLine(char letter) {
   platform::dos::DriveSpace space;
   int64_t total = 0, free = 0;
   if (platform::dos::GetDriveSpace(letter, space)) {
-    total = int64_t(std::min<uint64_t>(space.totalBytes / 1024, 999999));
-    free = int64_t(std::min<uint64_t>(space.freeBytes / 1024, 999999));
+    total = int64_t(space.totalBytes / 1024);
+    free = int64_t(space.freeBytes / 1024);
   }
+  for (int64_t cap = 999999999999; Digits(total) + Digits(free) > 12; cap /= 10)
+    total = std::min(total, cap), free = std::min(free, cap);
   std::string text = " Kapacita disku " + std::string(1, letter) + ": je " + std::to_string(total) +
                      " KB, z toho mate " + std::to_string(free) + " KB volnych";
   return {text, int(text.size()) / 63 + 1};
 }
 
-// A drive of today's size: capacity and free space stop at 999999 KB, so the line keeps
-// inside the box, and the remainder comes from the capped free space and stays readable
-// above the yes/no box.
-TEST_F(InstallerRun, LargeDrivesAreReportedAtTheCap) {
+// A drive of today's size: the figures are shown as they are while the line fits its box
+// (62 columns, 12 digits for the two); beyond that both stop at the largest figure that
+// lets them fit, no lower. The remainder is always the true free space less 740 KB.
+TEST_F(InstallerRun, LargeDrivesAreCutOnlyAsFarAsTheLineNeeds) {
   platform::dos::DriveSpace space;
   setenv("MORVANE_DRIVE_X", Drive().c_str(), 1);
   ASSERT_TRUE(platform::dos::GetDriveSpace('X', space));
-  if (space.totalBytes / 1024 <= 1000000 || space.freeBytes / 1024 <= 1000000)
-    GTEST_SKIP() << "the test folder's file system is too small";
-  for (const char* freeKb : {static_cast<const char*>(nullptr), "1000000"}) {
-    SCOPED_TRACE(freeKb ? freeKb : "the real free space");
-    if (freeKb) setenv("MORVANE_DRIVE_X_FREE_KB", freeKb, 1);
+  const int64_t totalKb = int64_t(space.totalBytes / 1024);
+  if (totalKb < 100000000) GTEST_SKIP() << "the test folder's file system is smaller than 100 GB";
+  // What the capacity shows beside a free space of `digits` digits.
+  auto capacityBeside = [&](int digits) {
+    if (Digits(totalKb) + digits <= 12) return std::to_string(totalKb);
+    return std::string(size_t(12 - digits), '9');
+  };
+  struct Case {
+    const char* freeKb;
+    std::string capacity, free, remainder;
+  } cases[] = {
+      {"1000000", "999999", "999999", "999260"},  // seven digits beside nine or more: both cut to six
+      {"5000", capacityBeside(4), "5000", "4260"},
+      {"800", capacityBeside(3), "800", "60"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.freeKb) + " KB free");
+    setenv("MORVANE_DRIVE_X_FREE_KB", c.freeKb, 1);
     ProgramRun run = Run({"type x", "key enter", "dump report", "type n", "key enter"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     ScreenDump s = Dump("report");
-    EXPECT_EQ(s.Text(10, 7, 63), " Kapacita disku X: je 999999 KB, z toho mate 999999 KB volnych ");
+    const std::string line = " Kapacita disku X: je " + c.capacity + " KB, z toho mate " + c.free + " KB volnych";
+    ASSERT_LE(line.size(), 62u);
+    EXPECT_EQ(s.Text(10, 7, 63), line + std::string(63 - line.size(), ' '));
     EXPECT_EQ(s.Char(73, 7), U'║') << "the frame stays whole";
     ExpectText(s, 10, 8, " Pro instalaci naseho software je treba 740 KB", kBoxTextAttr);
-    ExpectText(s, 10, 9, " Po instalaci Vam na disku zustane 999259 KB.", kBoxTextAttr);
+    ExpectText(s, 10, 9, " Po instalaci Vam na disku zustane " + c.remainder + " KB.", kBoxTextAttr);
     ExpectFrame(s, 11, 10, 47, 12, kHiddenFrameAttr);
   }
+  // The drive's real free space, whatever it is, gives a line that fits.
+  unsetenv("MORVANE_DRIVE_X_FREE_KB");
+  ProgramRun run = Run({"type x", "key enter", "dump report", "type n", "key enter"});
+  ScreenDump s = Dump("report");
+  EXPECT_EQ(s.Text(10, 7, 63), ExpectedCapacityLine('X').text + std::string(63 - ExpectedCapacityLine('X').text.size(), ' '));
+  EXPECT_EQ(s.Char(73, 7), U'║');
 }
 
 TEST_F(InstallerRun, DriveLetterIsTakenFromTheFirstCharacterInEitherCase) {
