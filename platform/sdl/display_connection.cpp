@@ -13,6 +13,15 @@
 
 namespace platform {
 
+bool X11DisplayAnswers() {
+#ifdef SDL_VIDEO_DRIVER_X11
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  XCloseDisplay(display);
+#endif
+  return true;
+}
+
 DisplayConnection::DisplayConnection(SDL_Window* window) {
 #ifdef SDL_VIDEO_DRIVER_X11
   SDL_SysWMinfo info;

@@ -10,6 +10,10 @@
 
 namespace platform {
 
+// The X display that DISPLAY names takes a connection (which is closed again at once).
+// A dead one refuses it at once. True where X11 is not built in.
+bool X11DisplayAnswers();
+
 class DisplayConnection {
  public:
   // The connection of window's display; none when it is not X11.

@@ -190,6 +190,14 @@ bool SdlBackend::Start(std::string& error) {
     error = "cannot open a window (no display); run with --headless for a run without a display";
     return false;
   }
+  // The window itself opens later, but a display that is named and dead (a closed X
+  // server, a stale DISPLAY over ssh) is said before the program writes anything.
+  if (std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER") &&
+      !X11DisplayAnswers()) {
+    error = std::string("cannot open a window (cannot connect to display '") + std::getenv("DISPLAY") +
+            "'); run with --headless for a run without a display";
+    return false;
+  }
   return options_.record.empty() || recorder_.Open(options_.record, name_.c_str(), Clock(), error);
 }
 
