@@ -21,20 +21,66 @@
 namespace platform {
 namespace {
 
-constexpr const char* kHostOptionsHelp =
-    "Host options (they come first; the first other word, or --, ends them):\n"
-    "  --headless        no window, no terminal, no sound; a virtual clock that moves only\n"
-    "                    when the program pauses or polls (for tests and scripts)\n"
-    "  --input FILE      take input from the script FILE; in a window the keyboard and the\n"
-    "                    mouse take over when it is used up\n"
-    "  --record FILE     write your input as a script that --input replays\n"
-    "  --seed N          seed the random generator with N (0..4294967295), so a run repeats\n"
-    "  --scale N         window size as a multiple of 640 x 480, 1..8 (default: the largest\n"
-    "                    that fits the desktop, at most 3)\n"
-    "  --fullscreen      start in full screen\n"
-    "  --mute            no sound\n"
-    "  --volume N        speaker volume 0..100 (default 50)\n"
-    "  --help, --version print this text or the version and exit\n";
+// The host options, each once: its name, what it takes, its help and how it applies. The
+// help text, the parser and the near-miss suggestions all read this table.
+struct HostOption {
+  const char* name;
+  const char* value;  // the value's name in the help, or nullptr for a flag
+  const char* help;   // lines of the help, after the name
+  void (*apply)(const ProgramInfo& info, const char* value, HostOptions& options);
+};
+
+uint32_t NumberArgument(const ProgramInfo& info, const std::string& option, const char* text, uint32_t low,
+                        uint32_t high);
+[[noreturn]] void PrintHelp(const ProgramInfo& info);
+[[noreturn]] void PrintVersion(const ProgramInfo& info);
+
+const HostOption kHostOptions[] = {
+    {"--headless", nullptr,
+     "no window, no terminal, no sound; a virtual clock that moves only\n"
+     "when the program pauses or polls (for tests and scripts)",
+     [](const ProgramInfo&, const char*, HostOptions& o) { o.headless = true; }},
+    {"--input", "FILE",
+     "take input from the script FILE; in a window the keyboard and the\n"
+     "mouse take over when it is used up",
+     [](const ProgramInfo&, const char* v, HostOptions& o) { o.input = v; }},
+    {"--record", "FILE", "write your input as a script that --input replays",
+     [](const ProgramInfo&, const char* v, HostOptions& o) { o.record = v; }},
+    {"--seed", "N", "seed the random generator with N (0..4294967295), so a run repeats",
+     [](const ProgramInfo& info, const char* v, HostOptions& o) { o.seed = NumberArgument(info, "--seed", v, 0, UINT32_MAX); }},
+    {"--scale", "N",
+     "window size as a multiple of 640 x 480, 1..8 (default: the largest\n"
+     "that fits the desktop, at most 3)",
+     [](const ProgramInfo& info, const char* v, HostOptions& o) { o.scale = int(NumberArgument(info, "--scale", v, 1, 8)); }},
+    {"--fullscreen", nullptr, "start in full screen",
+     [](const ProgramInfo&, const char*, HostOptions& o) { o.fullscreen = true; }},
+    {"--mute", nullptr, "no sound", [](const ProgramInfo&, const char*, HostOptions& o) { o.mute = true; }},
+    {"--volume", "N", "speaker volume 0..100 (default 50)",
+     [](const ProgramInfo& info, const char* v, HostOptions& o) { o.volume = int(NumberArgument(info, "--volume", v, 0, 100)); }},
+    {"--help", nullptr, "print this text and exit", [](const ProgramInfo& info, const char*, HostOptions&) { PrintHelp(info); }},
+    {"--version", nullptr, "print the version and exit",
+     [](const ProgramInfo& info, const char*, HostOptions&) { PrintVersion(info); }},
+};
+
+// The host options' part of --help, laid out from the table.
+std::string HostOptionsHelp() {
+  std::string text = "Host options (they come first; the first other word, or --, ends them):\n";
+  for (const HostOption& option : kHostOptions) {
+    std::string head = std::string("  ") + option.name + (option.value ? std::string(" ") + option.value : "");
+    std::string_view help = option.help;
+    bool first = true;
+    while (!help.empty()) {
+      const size_t end = help.find('\n');
+      const std::string_view line = help.substr(0, end);
+      std::string lead = first ? head : "";
+      lead.resize(20, ' ');
+      text += lead + std::string(line) + "\n";
+      first = false;
+      help = end == std::string_view::npos ? std::string_view() : help.substr(end + 1);
+    }
+  }
+  return text;
+}
 
 constexpr const char* kExitCodesHelp =
     "Exit codes: 0, or the number of an input/output error (2 file not found, 3 path not\n"
@@ -42,10 +88,6 @@ constexpr const char* kExitCodesHelp =
     "not open, 106 bad number in a text file); 1 when the host cannot start (no display, no\n"
     "terminal); 2 for a bad option or input script; 98 when a headless run asks for input\n"
     "after its script is used up.\n";
-
-// The host options that take a value, and those that do not.
-constexpr const char* kValueOptions[] = {"--input", "--record", "--seed", "--scale", "--volume"};
-constexpr const char* kFlagOptions[] = {"--headless", "--fullscreen", "--mute", "--help", "--version"};
 
 std::string UsageLine(const ProgramInfo& info) {
   return std::string("Usage: ") + info.name + " [host options]" + (*info.usage ? " " : "") + info.usage;
@@ -64,8 +106,7 @@ std::string UsageLine(const ProgramInfo& info) {
   auto consider = [&](const char* option) {
     if (size_t d = EditDistance(arg, option); d < best) best = d, closest = option;
   };
-  for (const char* option : kValueOptions) consider(option);
-  for (const char* option : kFlagOptions) consider(option);
+  for (const HostOption& option : kHostOptions) consider(option.name);
   if (!closest.empty()) message += " (did you mean " + closest + "?)";
   BadUsage(info, message);
 }
@@ -79,9 +120,15 @@ bool LooksLikeOption(const std::string& arg) {
 void PrintHelp(const ProgramInfo& info) {
   std::printf("%s\n\n", UsageLine(info).c_str());
   if (*info.about) std::printf("%s\n", info.about);
-  std::printf("%s\n", kHostOptionsHelp);
+  std::printf("%s\n", HostOptionsHelp().c_str());
   if (*info.keys) std::printf("%s\n", info.keys);
   std::printf("%s", kExitCodesHelp);
+  throw ProgramEnd{0};
+}
+
+void PrintVersion(const ProgramInfo& info) {
+  std::printf("%s %s (Morvane)\n", info.name, info.version);
+  throw ProgramEnd{0};
 }
 
 // A whole decimal number within low..high, read into a fixed-width type so that the
@@ -128,36 +175,22 @@ std::vector<std::string> ParseHostOptions(const ProgramInfo& info, int argc, cha
   std::vector<std::string> own;
   int i = 1;
   for (; i < argc; ++i) {
-    std::string arg = argv[i];
-    const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+    const std::string arg = argv[i];
     if (arg == "--") {
       ++i;
       break;
-    } else if (arg == "--headless") {
-      options.headless = true;
-    } else if (arg == "--input" || arg == "--record") {
-      if (!next) BadUsage(info, arg + " needs a file name");
-      (arg == "--input" ? options.input : options.record) = next;
-      ++i;
-    } else if (arg == "--seed") {
-      options.seed = NumberArgument(info, arg, next, 0, UINT32_MAX);
-      ++i;
-    } else if (arg == "--scale") {
-      options.scale = int(NumberArgument(info, arg, next, 1, 8));
-      ++i;
-    } else if (arg == "--volume") {
-      options.volume = int(NumberArgument(info, arg, next, 0, 100));
-      ++i;
-    } else if (arg == "--fullscreen") {
-      options.fullscreen = true;
-    } else if (arg == "--mute") {
-      options.mute = true;
-    } else if (arg == "--help") {
-      PrintHelp(info);
-      throw ProgramEnd{0};
-    } else if (arg == "--version") {
-      std::printf("%s %s (Morvane)\n", info.name, info.version);
-      throw ProgramEnd{0};
+    }
+    const HostOption* option = nullptr;
+    for (const HostOption& o : kHostOptions)
+      if (arg == o.name) option = &o;
+    if (option) {
+      const char* value = nullptr;
+      if (option->value) {
+        value = i + 1 < argc ? argv[++i] : nullptr;
+        if (!value)
+          BadUsage(info, arg + (std::strcmp(option->value, "FILE") == 0 ? " needs a file name" : " needs a number"));
+      }
+      option->apply(info, value, options);
     } else if (LooksLikeOption(arg)) {
       UnknownOption(info, arg);
     } else {
