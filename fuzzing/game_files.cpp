@@ -98,7 +98,7 @@ void RunKorvex(const std::string& scriptName, bool ending) {
   static const platform::ProgramInfo info{.name = "korvex", .version = "1.10", .usage = ""};
   const std::vector<std::string> argv = {"korvex", "--headless", "--seed", "1", "--input",
                                          ScriptFolder + "/" + scriptName};
-  ResetEngineState();
+  core::ResetEngine();
   platform::RunOnMachine(info, argv, [ending](platform::Machine&, const std::vector<std::string>&) {
     if (ending) {
       world::LoadGameData();
@@ -131,18 +131,6 @@ std::string SampleStory() {
 }
 
 }  // namespace
-
-// Every state of the engine as at program start, so that korvex can run again in process.
-void ResetEngineState() {
-  world::Data = world::GameData{};
-  world::World = world::WorldState{};
-  stories::Stories = stories::StoriesState{};
-  action::Fate = action::FateState{};
-  action::Selection = action::CommandSelection{};
-  action::ExitFlags = action::ExitFlagsState{};
-  screens::PlayScreen = screens::PlayScreenState{};
-  graph::Graph = graph::GraphState{};
-}
 
 void InitGameFiles() {
   if (!GameFolder.empty()) return;

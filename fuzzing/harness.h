@@ -20,9 +20,6 @@ struct Harness {
 const std::vector<Harness>& Harnesses();
 const Harness* FindHarness(const std::string& name);
 
-// Every state of the engine as at program start, so that korvex can run again in process.
-void ResetEngineState();
-
 // Ends the process as a crash would, with the reason, for a property that must hold.
 [[noreturn]] void Broken(const std::string& what);
 

@@ -338,7 +338,7 @@ SoakReport RunSoak(const SoakOptions& options) {
   try {
     for (int run = 0; report.events < options.events; ++run) {
       const uint64_t before = report.events;
-      ResetEngineState();
+      core::ResetEngine();
       script.StartRun();
       hostOptions.seed = options.seed + uint32_t(run);
       int code = 0;

@@ -105,8 +105,6 @@ std::optional<std::array<uint8_t, 10>> SeededCodeFlags(const std::string& diskDi
   fs::current_path(diskDir, ec);
   if (ec) return std::nullopt;
   platform::dos::ResetLocation();
-  world::World = world::WorldState{};
-  world::World.CodeFlags.fill(255);
   // korvex's console lines would mix with the kit's own output.
   std::fflush(stdout);
   std::fflush(stderr);

@@ -119,6 +119,37 @@ TEST(KorvexScenario, AClickDuringTheWalkIsNotActedOnAfterIt) {
   EXPECT_FALSE(world::IsVisited(fx::kCellar));
 }
 
+// A run in the same process starts where a new process starts, whatever the run before
+// left behind: the same script gives the same world, slot search and screen.
+TEST(KorvexScenario, EveryRunInProcessStartsFromAFreshEngine) {
+  testing_support::FixtureGameDir game;
+  const std::string script = kStartUp + kEastArm + ClickCell(3, 1) + ClickCell(1, 3) + "shot after.png\n";
+  struct Seen {
+    world::WorldState world;
+    uint8_t lastFreeSlot;
+    std::string shot;
+  };
+  auto run = [&](const std::string& text) {
+    EXPECT_EQ(testing_support::RunHeadless(text, [](platform::Host&) { core::RunKorvex(); }, {"--seed", "5"}),
+              platform::kExitScriptUsedUp);
+    return Seen{World, world::LastFreeSlot, game.Read("after.png")};
+  };
+  const Seen first = run(script);
+  // Another story in between: it walks, takes and drops, and leaves the slot search elsewhere.
+  run(kStartUp + ClickCell(1, 1) + "key space\nwait 200\nkey left\nwait 300\n" + ClickCell(3, 1) + ClickCell(1, 3) +
+      "shot after.png\n");
+  world::LastFreeSlot = 9;
+  const Seen again = run(script);
+  EXPECT_EQ(again.world.Hero, first.world.Hero);
+  EXPECT_EQ(again.world.Inventory, first.world.Inventory);
+  EXPECT_EQ(again.lastFreeSlot, first.lastFreeSlot);
+  EXPECT_TRUE(again.shot == first.shot) << "the screen differs";
+  // The slot search's memory is part of it too (a run that searches outside the map keeps it).
+  world::LastFreeSlot = 9;
+  core::ResetEngine();
+  EXPECT_EQ(world::LastFreeSlot, 0);
+}
+
 TEST(KorvexScenario, EscapeLeavesTheWalkWithoutAStep) {
   testing_support::FixtureGameDir game;
   // The walk verb, Escape: no step, still playing (the cross then works, the menu did not

@@ -42,5 +42,9 @@ void PlayLoop();
 void GameMenu();
 void ShutDown();
 void RunKorvex();  // the whole program
+// Every state of the engine (world, game data, stories, commands, rules, movement, the
+// play screen, the flow, the graphics settings) as a fresh process has it, so that the
+// game can run again in the same process: the tests, fuzzing, the soak and the kit.
+void ResetEngine();
 
 }  // namespace core

@@ -10,6 +10,7 @@
 #include "engine/stories/stories.h"
 #include "engine/world/constants.h"
 #include "engine/world/game_data.h"
+#include "engine/world/world.h"
 #include "platform/host.h"
 #include "platform/program.h"
 
@@ -264,8 +265,21 @@ void ShutDown() {
   devices::SetPaletteRGB(6, 40, 40, 40);
 }
 
-void RunKorvex() {
+void ResetEngine() {
+  world::Data = world::GameData{};
+  world::World = world::WorldState{};
+  world::LastFreeSlot = 0;
+  stories::Stories = stories::StoriesState{};
+  action::Fate = action::FateState{};
+  action::Selection = action::CommandSelection{};
+  action::ExitFlags = action::ExitFlagsState{};
+  screens::PlayScreen = screens::PlayScreenState{};
+  graph::Graph = graph::GraphState{};
   Flow = FlowState{};
+}
+
+void RunKorvex() {
+  ResetEngine();
   StartUp();
   OuterLoop();
   ShutDown();
