@@ -30,8 +30,8 @@ void SetUpGame() {
     platform::dos::ResetLocation();
     int driver = 0, mode = 0;
     graph::initgraph(driver, mode, "");
+    core::ResetEngine();
     world::AllocateLocationPicture();
-    core::Flow = core::FlowState{};
     core::NewGame();
     return true;
   }();

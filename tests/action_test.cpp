@@ -39,7 +39,7 @@ class RuleWorld : public ::testing::Test {
   void Reset() {
     pairRules_.clear();
     singleRules_.assign(world::kItemCount * 8, FateRecord{});
-    World = world::WorldState{};
+    core::ResetEngine();
     world::Data.PairTable.fill(0);
     world::Data.TakeFlags.fill(0);
     for (int m = 1; m <= 400; ++m) world::SetMessageLine(m, "M" + std::to_string(m));
@@ -48,11 +48,7 @@ class RuleWorld : public ::testing::Test {
     }
     for (int v = 2; v <= 10; ++v) world::Data.VerbNames[v] = "V" + std::to_string(v);
     for (auto& cell : World.Map) cell.exits = world::kVisitedMark;
-    action::Selection = action::CommandSelection{};
-    action::Fate = action::FateState{};
-    core::Flow = core::FlowState{};
     core::Flow.GameInProgress = true;
-    world::LastFreeSlot = 0;
   }
 
   void Rule(world::ItemId item, int verb, FateRecord record) {

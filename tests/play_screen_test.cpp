@@ -45,8 +45,7 @@ std::array<uint8_t, N> SolidPicture(int width, int height, int colour) {
 // A clean world and small tables: icons 41 x 41 in one colour each, cross pictures
 // 30 x 30, a cached location picture for picture number 0.
 void ResetState() {
-  world::World = world::WorldState{};
-  world::Data = world::GameData{};
+  core::ResetEngine();
   for (int v = 0; v < world::kVerbCount; ++v)
     world::Data.VerbIcons[size_t(v)] = SolidPicture<world::kIconImageSize>(41, 41, kVerbColours[v]);
   for (int i = 1; i <= 3; ++i)
@@ -59,10 +58,7 @@ void ResetState() {
   const auto picture = SolidPicture<world::kLocationPictureSize>(195, 95, kPictureColour);
   std::copy(picture.begin(), picture.end(), world::Data.LocationPicture->begin() + 1);
   world::Data.LocationPictureHeld = true;  // picture number 0, as every place has here
-  core::Flow = core::FlowState{};
   core::Flow.Pointer = {0, 600, 470};  // far from every cell
-  action::ExitFlags = {};
-  screens::PlayScreen = screens::PlayScreenState{};
 }
 
 // Runs a drawing test in graphics mode on a headless host with a clean state.
