@@ -8,6 +8,7 @@
 
 #include "common/graph.h"
 #include "engine/action/action.h"
+#include "engine/board/board.h"
 #include "engine/core/flow.h"
 #include "engine/world/game_data.h"
 #include "platform/dosfile.h"
@@ -54,11 +55,11 @@ void BM_OneCommand(benchmark::State& state) {
   SetUpGame();
   core::EnterPlayScreen();
   for (auto _ : state) {
-    core::Flow.CursorColumn = fx::kExamineVerb;
-    core::Flow.CursorRow = 1;
+    board::Board.CursorColumn = fx::kExamineVerb;
+    board::Board.CursorRow = 1;
     action::ConfirmPick();
-    core::Flow.CursorColumn = 1;  // the stone lies in slot 1 of the square
-    core::Flow.CursorRow = 3;
+    board::Board.CursorColumn = 1;  // the stone lies in slot 1 of the square
+    board::Board.CursorRow = 3;
     action::ConfirmPick();
     action::ResetCommand();
     benchmark::ClobberMemory();

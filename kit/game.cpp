@@ -1,4 +1,5 @@
 // Loading a game for check, solve and map, and the engine's tables filled from its files.
+#include "engine/board/board.h"
 #include "kit/game.h"
 
 #include <fcntl.h>
@@ -126,7 +127,7 @@ std::optional<std::array<uint8_t, 10>> SeededCodeFlags(const std::string& diskDi
   fs::current_path(previous, ec);
   platform::dos::ResetLocation();
   fs::remove(script, ec);
-  if (code != platform::kExitScriptUsedUp || !core::Flow.GameInProgress) return std::nullopt;
+  if (code != platform::kExitScriptUsedUp || !board::Board.GameInProgress) return std::nullopt;
   for (uint8_t f : world::World.CodeFlags)
     if (f > 1) return std::nullopt;
   return world::World.CodeFlags;

@@ -10,6 +10,7 @@
 #include "common/font.h"
 #include "common/graph.h"
 #include "engine/action/action.h"
+#include "engine/board/board.h"
 #include "engine/world/constants.h"
 #include "engine/core/flow.h"
 #include "engine/screens/play_screen.h"
@@ -48,7 +49,7 @@ class RuleWorld : public ::testing::Test {
     }
     for (int v = 2; v <= 10; ++v) world::Data.VerbNames[v] = "V" + std::to_string(v);
     for (auto& cell : World.Map) cell.exits = world::kVisitedMark;
-    core::Flow.GameInProgress = true;
+    board::Board.GameInProgress = true;
   }
 
   void Rule(world::ItemId item, int verb, FateRecord record) {
@@ -83,8 +84,8 @@ class RuleWorld : public ::testing::Test {
 
   // Picks a verb and an object the way ConfirmPick sees them.
   static void Pick(int column, int row) {
-    core::Flow.CursorColumn = column;
-    core::Flow.CursorRow = row;
+    board::Board.CursorColumn = column;
+    board::Board.CursorRow = row;
     action::ConfirmPick();
   }
 
@@ -362,7 +363,7 @@ TEST_F(RuleWorld, AnItemBeyondTheGameHasNoRules) {
       EXPECT_GE(m, 1);
       EXPECT_LE(m, 10);
     }
-    EXPECT_TRUE(core::Flow.GameInProgress);
+    EXPECT_TRUE(board::Board.GameInProgress);
   });
 }
 
@@ -375,8 +376,8 @@ TEST_F(RuleWorld, DeadlyPlacesEndTheStory) {
     Play([&] {
       action::Selection.SelectedVerb = 2;
       Pick(1, 2);
-      EXPECT_FALSE(core::Flow.GameInProgress) << deadly.message;
-      EXPECT_TRUE(core::Flow.StopWaiting);
+      EXPECT_FALSE(board::Board.GameInProgress) << deadly.message;
+      EXPECT_TRUE(board::Board.StopWaiting);
     });
   }
   // Without the item in slot 1 the place is harmless.
@@ -386,7 +387,7 @@ TEST_F(RuleWorld, DeadlyPlacesEndTheStory) {
   Play([&] {
     action::Selection.SelectedVerb = 2;
     Pick(1, 2);
-    EXPECT_TRUE(core::Flow.GameInProgress);
+    EXPECT_TRUE(board::Board.GameInProgress);
   });
 }
 

@@ -1,6 +1,7 @@
 // Input on the board: the pointer bands and the cursor's arrow moves with their wrap-around.
 #include <gtest/gtest.h>
 
+#include "engine/board/board.h"
 #include "engine/core/flow.h"
 #include "engine/layout.h"
 #include "platform/host.h"
@@ -35,11 +36,11 @@ TEST(MoveCursor, ArrowsWrapAroundTheBoard) {
       {10, 3, kHome, 10, 3}, {1, 1, kPgDn, 1, 1},     // other keys do nothing
   };
   for (const Case& c : cases) {
-    core::Flow.CursorColumn = c.column;
-    core::Flow.CursorRow = c.row;
-    core::MoveCursor(c.code);
-    EXPECT_EQ(core::Flow.CursorColumn, c.toColumn) << c.column << "," << c.row << " key " << int(c.code);
-    EXPECT_EQ(core::Flow.CursorRow, c.toRow) << c.column << "," << c.row << " key " << int(c.code);
+    board::Board.CursorColumn = c.column;
+    board::Board.CursorRow = c.row;
+    board::MoveCursor(c.code);
+    EXPECT_EQ(board::Board.CursorColumn, c.toColumn) << c.column << "," << c.row << " key " << int(c.code);
+    EXPECT_EQ(board::Board.CursorRow, c.toRow) << c.column << "," << c.row << " key " << int(c.code);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/action/action.h"
+#include "engine/board/board.h"
 #include "engine/core/flow.h"
 #include "engine/layout.h"
 #include "engine/world/game_data.h"
@@ -159,8 +160,8 @@ TEST(KorvexScenario, EscapeLeavesTheWalkWithoutAStep) {
   EXPECT_EQ(RunKorvexInProcess(script), platform::kExitScriptUsedUp);
   EXPECT_EQ(World.Hero, fx::kSquare);  // east to the smithy, then walked back west
   EXPECT_TRUE(world::IsVisited(fx::kSmithy));
-  EXPECT_EQ(core::Flow.CursorColumn, 1);
-  EXPECT_EQ(core::Flow.CursorRow, 1);
+  EXPECT_EQ(board::Board.CursorColumn, 1);
+  EXPECT_EQ(board::Board.CursorRow, 1);
 }
 
 // An object picked before the walk verb is dropped when Escape leaves the walk, and its
@@ -203,7 +204,7 @@ TEST(KorvexScenario, MenuWrapsAroundAndQuits) {
 TEST(KorvexScenario, RestartResetsTheWorldButReadsOnlyTheMap) {
   testing_support::FixtureGameDir game;
   EXPECT_EQ(testing_support::RunHeadless("", [&](platform::Host&) {
-    core::Flow = core::FlowState{};
+    core::ResetEngine();
     world::AllocateLocationPicture();
     core::NewGame();
     World.Inventory[3] = fx::kCoin;

@@ -14,6 +14,7 @@
 #include "common/graph.h"
 #include "common/packed_image.h"
 #include "engine/action/action.h"
+#include "engine/board/board.h"
 #include "engine/core/flow.h"
 #include "engine/screens/play_screen.h"
 #include "engine/world/formats.h"
@@ -58,7 +59,7 @@ void ResetState() {
   const auto picture = SolidPicture<world::kLocationPictureSize>(195, 95, kPictureColour);
   std::copy(picture.begin(), picture.end(), world::Data.LocationPicture->begin() + 1);
   world::Data.LocationPictureHeld = true;  // picture number 0, as every place has here
-  core::Flow.Pointer = {0, 600, 470};  // far from every cell
+  board::Board.Pointer = {0, 600, 470};  // far from every cell
 }
 
 // Runs a drawing test in graphics mode on a headless host with a clean state.
@@ -273,7 +274,7 @@ TEST(Cursor, HidesThePointerOnlyNearTheCell) {
       // The pointer starts hidden once: a step that hides and shows leaves it hidden, a step
       // that only shows makes it visible.
       ASSERT_FALSE(host.PointerShown());
-      core::Flow.Pointer = {0, uint16_t(c.x), uint16_t(c.y)};
+      board::Board.Pointer = {0, uint16_t(c.x), uint16_t(c.y)};
       screens::SetCellOrigin(1, 1);
       screens::DrawCursorMarks(15);
       EXPECT_EQ(host.PointerShown(), !c.near) << c.x << "," << c.y;
@@ -281,10 +282,10 @@ TEST(Cursor, HidesThePointerOnlyNearTheCell) {
   }
   // Near another cell: the same band moved by the origin.
   OnScreen([](Host& host) {
-    core::Flow.Pointer = {0, 51 + 450, 81 + 100};
+    board::Board.Pointer = {0, 51 + 450, 81 + 100};
     screens::FlashCursor(10, 3);
     EXPECT_FALSE(host.PointerShown());
-    core::Flow.Pointer = {0, 51, 81};
+    board::Board.Pointer = {0, 51, 81};
     screens::FlashCursor(10, 3);
     EXPECT_TRUE(host.PointerShown());
   });
@@ -563,11 +564,11 @@ TEST(Redraw, AfterCommandRunsThePlaceEvents) {
   OnScreen([](Host& host) {
     world::World.Hero = {4, 10};  // deadly whatever lies there
     world::World.Cell({4, 10}).exits = 1;
-    core::Flow.GameInProgress = true;
+    board::Board.GameInProgress = true;
     const uint32_t start = host.Millis();
     screens::RedrawAfterCommand();
-    EXPECT_TRUE(core::Flow.StopWaiting);
-    EXPECT_FALSE(core::Flow.GameInProgress);
+    EXPECT_TRUE(board::Board.StopWaiting);
+    EXPECT_FALSE(board::Board.GameInProgress);
     EXPECT_GE(host.Millis() - start, 6000u);
     EXPECT_FALSE(host.PointerShown());  // balanced: hidden as it started
     EXPECT_TRUE(world::IsVisited({4, 10}));

@@ -267,7 +267,7 @@ std::string PageKeys(int count = 14) {
 // was loaded as for play.
 Outcome RunEnding(const std::string& script) {
   return RunAndCapture(script, [] {
-    core::Flow = core::FlowState{};
+    core::ResetEngine();
     OpenGraphics();
     world::LoadGameData();
     screens::ShowEnding();
@@ -476,7 +476,7 @@ TEST(EndingProgram, WonStoryPlaysTheEndingAndEndsTheProgram) {
 Outcome RunInfoScreen(const std::string& script) {
   testing_support::FixtureGameDir game;
   return RunAndCapture(script, [] {
-    core::Flow = core::FlowState{};
+    core::ResetEngine();
     OpenGraphics();
     graph::setfillstyle(graph::kSolidFill, 1);
     graph::bar(0, 0, 639, 479);

@@ -15,6 +15,7 @@
 
 #include "common/devices.h"
 #include "common/graph.h"
+#include "engine/board/board.h"
 #include "engine/core/flow.h"
 #include "engine/stories/stories.h"
 #include "engine/stories/story_file.h"
@@ -58,11 +59,10 @@ WorldState SampleWorld(world::Place hero = {6, 8}) {
 // current directory is whatever the caller made it (a FixtureGameDir).
 int OnStoryScreen(const std::string& script, const std::function<void(Host&)>& body) {
   return testing_support::RunHeadless(script, [&](Host& host) {
+    core::ResetEngine();
     int driver = 0, mode = 0;
     graph::initgraph(driver, mode, "");
     devices::MouseShow();  // as the game menu leaves it
-    core::Flow = core::FlowState{};
-    stories::Stories = stories::StoriesState{};
     stories::ResetExitRowName();
     body(host);
   });
@@ -253,10 +253,10 @@ TEST(StoryDisk, SaveThenLoadGivesBackTheSameWorld) {
                             stories::WriteStory("story.002");
                             EXPECT_EQ(game.Read("story.002"), saved);
                             World = WorldState{};
-                            core::Flow.GameInProgress = false;
+                            board::Board.GameInProgress = false;
                             stories::ReadStory("story.002");
                             EXPECT_EQ(StoryOf(World), saved);
-                            EXPECT_TRUE(core::Flow.GameInProgress);
+                            EXPECT_TRUE(board::Board.GameInProgress);
                           }),
             0);
   EXPECT_TRUE(NewFilesIn(game.Dir().path()).empty());
@@ -306,7 +306,7 @@ TEST(StoryDisk, BadFilesEndWithTheNumberedErrorOrTheFailure) {
     if (c.directory) game.Write("stories.dir", *c.directory);
     bool loaded = false;
     const int code = OnStoryScreen("", [&](Host&) {
-      stories::OpenLoadSaveScreen(core::kMenuLoad);
+      stories::OpenLoadSaveScreen(stories::kLoadScreen);
       stories::ReadStory("story.001");
       loaded = true;
       EXPECT_EQ(StoryOf(World), good) << c.name;
@@ -388,7 +388,7 @@ TEST(SlotTable, NamesComeFromTheDirectoryOnlyForPresentSlots) {
     EXPECT_EQ(OnStoryScreen("",
                             [&](Host&) {
                               Stories.CursorRow = c.previousRow;
-                              stories::OpenLoadSaveScreen(core::kMenuLoad);
+                              stories::OpenLoadSaveScreen(stories::kLoadScreen);
                               EXPECT_EQ(Stories.DirectoryPresent, !c.directory.empty()) << c.name;
                               for (int s = 1; s <= 5; ++s)
                                 EXPECT_EQ(Stories.SlotNames[size_t(s)], c.names[size_t(s - 1)]) << c.name << " slot " << s;
@@ -430,7 +430,7 @@ TEST(LoadSaveScreen, OpensAHatchedPanelWithSixRowsAtOnce) {
                             graph::setfillstyle(graph::kSolidFill, 5);
                             graph::bar(0, 0, 639, 479);
                             const uint32_t start = host.Millis();
-                            stories::OpenLoadSaveScreen(core::kMenuLoad);
+                            stories::OpenLoadSaveScreen(stories::kLoadScreen);
                             EXPECT_EQ(host.Millis(), start);  // no pause while it opens
                             EXPECT_TRUE(host.PointerShown());
                             // The panel covers x 100..540, y 39..440 in hatch colours; the
@@ -479,7 +479,7 @@ TEST(LoadSaveScreen, TheTitleNamesTheMode) {
   std::vector<uint8_t> titles[2];
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(OnStoryScreen("", [&](Host&) {
-      stories::OpenLoadSaveScreen(i == 0 ? core::kMenuLoad : core::kMenuSave);
+      stories::OpenLoadSaveScreen(i == 0 ? stories::kLoadScreen : stories::kSaveScreen);
       for (int y = 55; y <= 85; ++y)
         for (int x = 270; x <= 370; ++x) titles[i].push_back(uint8_t(graph::getpixel(x, y)));
     }), 0);
@@ -524,7 +524,7 @@ TEST(LoadSaveScreen, KeysAndClicksPickTheRow) {
     const int code = OnStoryScreen(c.script, [&](Host&) {
       World = WorldState{};
       World.Hero = {9, 9};
-      result = stories::ShowLoadSaveScreen(core::kMenuLoad);
+      result = stories::ShowLoadSaveScreen(stories::kLoadScreen);
     });
     EXPECT_EQ(code, 0) << c.name;
     EXPECT_EQ(result, c.loaded != 0) << c.name;
@@ -543,7 +543,7 @@ TEST(LoadSaveScreen, WithoutStoriesLoadModeOnlyLeaves) {
   bool result = true;
   EXPECT_EQ(OnStoryScreen("key space down space down space down space down space down space\n",
                           [&](Host& host) {
-                            result = stories::ShowLoadSaveScreen(core::kMenuLoad);
+                            result = stories::ShowLoadSaveScreen(stories::kLoadScreen);
                             EXPECT_FALSE(host.PointerShown());  // hidden on leaving
                           }),
             0);
@@ -558,7 +558,7 @@ TEST(LoadSaveScreen, TheCursorFlashesOnTheRowOfTheDirectory) {
   // 10 ms in, the first flash shows the corner marks in white; then down twice and Space
   // leave by the exit row.
   EXPECT_EQ(OnStoryScreen("wait 10\nshot flash.png\nkey down down\nkey space\n",
-                          [&](Host&) { EXPECT_FALSE(stories::ShowLoadSaveScreen(core::kMenuLoad)); }),
+                          [&](Host&) { EXPECT_FALSE(stories::ShowLoadSaveScreen(stories::kLoadScreen)); }),
             0);
   const auto shot = testing_support::ReadShot(game.File("flash.png"));
   ASSERT_TRUE(shot.ok);
@@ -605,7 +605,7 @@ TEST(NameEditor, TakesCodes22To122UpTo21AndBeepsOtherwise) {
     bool result = false;
     const int code = OnStoryScreen("key space\n" + c.keys + "key enter\n", [&](Host& host) {
       World = SampleWorld({4, 4});
-      result = stories::ShowLoadSaveScreen(core::kMenuSave);
+      result = stories::ShowLoadSaveScreen(stories::kSaveScreen);
       beeps = CountErrorBeeps(host);
     });
     EXPECT_EQ(code, 0) << c.name;
@@ -620,7 +620,7 @@ TEST(NameEditor, TakesCodes22To122UpTo21AndBeepsOtherwise) {
 TEST(NameEditor, DrawsTheNameBoxInBrightCyanWhileEditing) {
   testing_support::FixtureGameDir game;
   EXPECT_EQ(OnStoryScreen("key down\nkey space\ntype MMMM\nshot edit.png\nkey enter\n",
-                          [&](Host&) { EXPECT_TRUE(stories::ShowLoadSaveScreen(core::kMenuSave)); }),
+                          [&](Host&) { EXPECT_TRUE(stories::ShowLoadSaveScreen(stories::kSaveScreen)); }),
             0);
   const auto shot = testing_support::ReadShot(game.File("edit.png"));
   ASSERT_TRUE(shot.ok);
@@ -642,7 +642,7 @@ TEST(SaveMode, AnAbsentSlotSavedWithoutANameIsUnnamedNextTime) {
   EXPECT_EQ(OnStoryScreen("key down\nkey space\nkey enter\n",
                           [&](Host&) {
                             World = SampleWorld({7, 7});
-                            EXPECT_TRUE(stories::ShowLoadSaveScreen(core::kMenuSave));
+                            EXPECT_TRUE(stories::ShowLoadSaveScreen(stories::kSaveScreen));
                             EXPECT_TRUE(Stories.SlotPresent[3]);
                             // The row is drawn again as a present slot, with its label.
                             EXPECT_TRUE(LookAtRow(3).label);
@@ -664,7 +664,7 @@ TEST(SaveMode, LeavingByTheExitRowWritesNothing) {
   game.Write("stories.dir", Directory(1, {"A"}));
   bool result = true;
   EXPECT_EQ(OnStoryScreen("key up\nkey space\n",
-                          [&](Host&) { result = stories::ShowLoadSaveScreen(core::kMenuSave); }),
+                          [&](Host&) { result = stories::ShowLoadSaveScreen(stories::kSaveScreen); }),
             0);
   EXPECT_FALSE(result);
   EXPECT_EQ(game.Read("stories.dir"), Directory(1, {"A"}));
@@ -757,7 +757,7 @@ TEST(KorvexStories, SaveRestartLoseAndLoadBringsTheStoryBack) {
   EXPECT_EQ(World.Inventory, (world::Slots{fx::kLantern, fx::kKey}));
   EXPECT_EQ(World.Cell(fx::kSmithy).slots[0], 0);
   EXPECT_FALSE(world::IsVisited(fx::kChurch));  // visited only in the lost game
-  EXPECT_TRUE(core::Flow.GameInProgress);
+  EXPECT_TRUE(board::Board.GameInProgress);
   EXPECT_EQ(game.Read("stories.dir"), Directory(1, {"Kovarna"}));
   EXPECT_EQ(world::MessageLine(21), "Na n\xA0hrobku je n\xA0pis '" + stories::TombstoneCode() + "'.");
 }
@@ -789,7 +789,7 @@ TEST(KorvexStories, ADamagedStoryLoadsSafely) {
   EXPECT_EQ(World.Cell({5, 8}).exits, 79);
   EXPECT_EQ(World.Inventory[1], 200);
   EXPECT_EQ(World.Cell({5, 8}).slots[0], 153);
-  EXPECT_TRUE(core::Flow.GameInProgress);
+  EXPECT_TRUE(board::Board.GameInProgress);
 }
 
 TEST(KorvexStories, TheRealProgramEndsOnAFailedCheck) {

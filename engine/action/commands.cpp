@@ -5,8 +5,8 @@
 #include "common/devices.h"
 #include "common/graph.h"
 #include "engine/action/action.h"
+#include "engine/board/board.h"
 #include "engine/world/constants.h"
-#include "engine/core/flow.h"
 #include "engine/layout.h"
 #include "engine/screens/play_screen.h"
 #include "engine/world/game_data.h"
@@ -50,7 +50,7 @@ void PickVerb(int c) {
     DrawShadowedText(layout::kCommandLineAt.x, layout::kCommandLineAt.y, kWalkLabel, 14);
     WalkWithVerb();
     screens::ClearMessageBox();
-    core::Flow.WalkKeyConsumed = true;
+    board::Board.WalkKeyConsumed = true;
     Selection.FirstObject = 0;
   }
   Selection.SelectedVerb = c;
@@ -120,19 +120,19 @@ void RunCommand(int c, int r) {
   screens::RedrawAfterCommand();
   if (Fate.CurrentFate.EndingCode != 0) {
     ShowEndBox(world::MessageLine(game::kEndBoxMessageBase + Fate.CurrentFate.EndingCode));
-    core::Flow.CursorColumn = core::Flow.CursorRow = 1;
+    board::Board.CursorColumn = board::Board.CursorRow = 1;
     Selection.SavedCursorColumn = Selection.SavedCursorRow = 1;
   } else {
-    core::Flow.CursorColumn = Selection.SavedCursorColumn;
-    core::Flow.CursorRow = Selection.SavedCursorRow;
+    board::Board.CursorColumn = Selection.SavedCursorColumn;
+    board::Board.CursorRow = Selection.SavedCursorRow;
   }
 }
 
 }  // namespace
 
 void ConfirmPick() {
-  const int c = std::clamp(core::Flow.CursorColumn, 1, world::kSlots);
-  const int r = core::Flow.CursorRow;
+  const int c = std::clamp(board::Board.CursorColumn, 1, world::kSlots);
+  const int r = board::Board.CursorRow;
   if (r == 1) {
     PickVerb(c);
   } else if (r == 2 && world::World.Inventory[c - 1] != 0) {
@@ -150,8 +150,8 @@ void ResetCommand() {
   screens::ClearMessageBox();
   Selection.SelectedVerb = 0;
   Selection.FirstObject = 0;
-  core::Flow.CursorColumn = Selection.SavedCursorColumn;
-  core::Flow.CursorRow = Selection.SavedCursorRow;
+  board::Board.CursorColumn = Selection.SavedCursorColumn;
+  board::Board.CursorRow = Selection.SavedCursorRow;
   Selection.ResultShown = false;
 }
 

@@ -7,8 +7,8 @@
 #include "common/devices.h"
 #include "common/graph.h"
 #include "engine/action/action.h"
+#include "engine/board/board.h"
 #include "engine/world/constants.h"
-#include "engine/core/flow.h"
 #include "engine/layout.h"
 #include "engine/screens/play_screen.h"
 #include "engine/world/game_data.h"
@@ -321,7 +321,7 @@ void CheckPlaceEvents() {
 void ShowEndBox(std::string_view text) {
   auto& host = platform::TheHost();
   host.Delay(1000);
-  core::Flow.GameInProgress = false;
+  board::Board.GameInProgress = false;
   graph::setcolor(4);
   graph::setfillstyle(graph::kSolidFill, 0);
   for (int i = 0; i <= 25; ++i) graph::bar3d(10, 245 - i, 630, 245 + i, 0, 1);
@@ -331,7 +331,7 @@ void ShowEndBox(std::string_view text) {
   graph::outtextxy(321, 241, text);
   graph::setcolor(4);
   graph::outtextxy(320, 240, text);
-  core::Flow.StopWaiting = true;
+  board::Board.StopWaiting = true;
   host.Delay(5000);
 }
 

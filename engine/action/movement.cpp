@@ -4,7 +4,7 @@
 
 #include "common/devices.h"
 #include "engine/action/action.h"
-#include "engine/core/flow.h"
+#include "engine/board/board.h"
 #include "engine/layout.h"
 #include "engine/screens/play_screen.h"
 #include "platform/host.h"
@@ -59,19 +59,19 @@ void DecodeExits() {
 void WalkWithVerb() {
   auto& host = platform::TheHost();
   for (;;) {
-    core::Flow.KeyCode = host.ReadKey();
-    if (core::Flow.KeyCode == platform::keys::kEscape) {
+    board::Board.KeyCode = host.ReadKey();
+    if (board::Board.KeyCode == platform::keys::kEscape) {
       // Escape leaves the walk without a step (a place without open exits would otherwise
       // keep the walk waiting for ever); the cursor stays on the walk verb. The object
       // picked before the walk is dropped with it, so its row is drawn unpressed too.
-      core::Flow.KeyCode = 0;
+      board::Board.KeyCode = 0;
       screens::PlayScreen.FrameMode = screens::kFrameRaised;
       for (int row = 1; row <= layout::kBoardRows; ++row) screens::DrawBoardRow(row);
-      core::Flow.CursorColumn = 1;
-      core::Flow.CursorRow = 1;
+      board::Board.CursorColumn = 1;
+      board::Board.CursorRow = 1;
       return;
     }
-    if (core::Flow.KeyCode != 0) continue;  // ordinary keys are ignored
+    if (board::Board.KeyCode != 0) continue;  // ordinary keys are ignored
     const uint8_t code = host.ReadKey();
     if (code == platform::keys::kUp && ExitFlags.North) {
       if (StepTo(0, -1)) break;
@@ -84,8 +84,8 @@ void WalkWithVerb() {
     }
   }
   screens::RedrawPlace();
-  core::Flow.CursorColumn = 1;
-  core::Flow.CursorRow = 1;
+  board::Board.CursorColumn = 1;
+  board::Board.CursorRow = 1;
 }
 
 void StepByCross(int mx, int my) {

@@ -3,6 +3,7 @@
 #include "common/devices.h"
 #include "common/graph.h"
 #include "engine/action/action.h"
+#include "engine/board/board.h"
 #include "engine/core/flow.h"
 #include "engine/layout.h"
 #include "engine/screens/play_screen.h"
@@ -35,7 +36,7 @@ const char* const kFontFailure = "Chyba p\xA9i inicializaci fontu!";
 // Labels of the game menu's items, by cursor column 3..8.
 const char* const kMenuLabels[] = {"N\xA0vrat do hry", "Load", "Save", "Restart", "Info", "Konec"};
 
-bool RightButtonDown() { return Flow.Pointer.buttons & platform::kRightButton; }
+bool RightButtonDown() { return board::Board.Pointer.buttons & platform::kRightButton; }
 
 [[noreturn]] void FailStartUp(const char* message) {
   devices::SetPaletteRGB(6, 40, 40, 40);
@@ -71,8 +72,8 @@ void OuterLoop() {
       Flow.FirstShowPending = false;
     }
     screens::PlayScreen.FrameMode = screens::kFrameRaised;
-    Flow.WalkKeyConsumed = false;
-    if (Flow.MenuMode == kMenuRestart || (Flow.MenuMode == kMenuReturn && !Flow.GameInProgress)) NewGame();
+    board::Board.WalkKeyConsumed = false;
+    if (Flow.MenuMode == kMenuRestart || (Flow.MenuMode == kMenuReturn && !board::Board.GameInProgress)) NewGame();
     EnterPlayScreen();
     PlayLoop();
     devices::MouseHide();
@@ -100,13 +101,13 @@ void DrawMenuScreen() {
 
 void DrawMenuLabel() {
   graph::setfillstyle(graph::kSolidFill, 1);
-  const auto& p = Flow.Pointer;
+  const auto& p = board::Board.Pointer;
   if (p.x > 180 && p.x < 440 && p.y > 320 && p.y < 375) devices::MouseHide();
   graph::bar(200, 340, 440, 372);
   graph::setcolor(9);
-  graph::outtextxy(320, 350, kMenuLabels[Flow.CursorColumn - 3]);
+  graph::outtextxy(320, 350, kMenuLabels[board::Board.CursorColumn - 3]);
   devices::MouseShow();
-  screens::FlashCursor(Flow.CursorColumn, layout::kMenuRow);
+  screens::FlashCursor(board::Board.CursorColumn, layout::kMenuRow);
 }
 
 // Waits for a key or a left click on one of the menu's icons; the cursor pulses after
@@ -114,21 +115,21 @@ void DrawMenuLabel() {
 void WaitMenuInput() {
   auto& host = platform::TheHost();
   if (host.KeyPressed()) {
-    Flow.KeyCode = host.ReadKey();
+    board::Board.KeyCode = host.ReadKey();
     return;
   }
   for (;;) {
-    ReadPointer();
-    const bool clicked = (Flow.Pointer.buttons & platform::kLeftButton) && BoardRowAt() == layout::kMenuRow &&
-                         BoardColumnAt() >= layout::kMenuFirstColumn && BoardColumnAt() <= layout::kMenuLastColumn;
+    board::ReadPointer();
+    const bool clicked = (board::Board.Pointer.buttons & platform::kLeftButton) && board::BoardRowAt() == layout::kMenuRow &&
+                         board::BoardColumnAt() >= layout::kMenuFirstColumn && board::BoardColumnAt() <= layout::kMenuLastColumn;
     if (clicked) {
-      Flow.CursorColumn = BoardColumnAt();
-      Flow.KeyCode = platform::keys::kSpace;
+      board::Board.CursorColumn = board::BoardColumnAt();
+      board::Board.KeyCode = platform::keys::kSpace;
     }
-    screens::PulseCursor(Flow.CursorColumn, layout::kMenuRow);
+    screens::PulseCursor(board::Board.CursorColumn, layout::kMenuRow);
     if (clicked) return;
     if (host.KeyPressed()) {
-      Flow.KeyCode = host.ReadKey();
+      board::Board.KeyCode = host.ReadKey();
       return;
     }
   }
@@ -139,14 +140,14 @@ void ChooseMenuItem() {
   do {
     DrawMenuLabel();
     WaitMenuInput();
-    if (Flow.KeyCode == 0) {
+    if (board::Board.KeyCode == 0) {
       const uint8_t code = host.ReadKey();
-      if (code == platform::keys::kLeft) --Flow.CursorColumn;
-      if (code == platform::keys::kRight) ++Flow.CursorColumn;
-      if (Flow.CursorColumn == layout::kMenuFirstColumn - 1) Flow.CursorColumn = layout::kMenuLastColumn;
-      if (Flow.CursorColumn == layout::kMenuLastColumn + 1) Flow.CursorColumn = layout::kMenuFirstColumn;
+      if (code == platform::keys::kLeft) --board::Board.CursorColumn;
+      if (code == platform::keys::kRight) ++board::Board.CursorColumn;
+      if (board::Board.CursorColumn == layout::kMenuFirstColumn - 1) board::Board.CursorColumn = layout::kMenuLastColumn;
+      if (board::Board.CursorColumn == layout::kMenuLastColumn + 1) board::Board.CursorColumn = layout::kMenuFirstColumn;
     }
-  } while (Flow.KeyCode != platform::keys::kSpace);
+  } while (board::Board.KeyCode != platform::keys::kSpace);
 }
 
 }  // namespace
@@ -183,7 +184,7 @@ void NewGame() {
     Flow.FirstLoadPending = false;
   }
   world::ResetWorld();
-  Flow.GameInProgress = true;
+  board::Board.GameInProgress = true;
   action::Selection.SecondObject = 0;
   action::Fate.CurrentFate.EndingCode = 0;
   stories::ResetExitRowName();
@@ -201,38 +202,38 @@ void EnterPlayScreen() {
   screens::ClearMessageBox();
   action::Selection.SelectedVerb = 0;
   action::Selection.FirstObject = 0;
-  Flow.StopWaiting = false;
+  board::Board.StopWaiting = false;
   world::SetMessageLine(game::kMsgTombstone, "Na n\xA0hrobku je n\xA0pis '" + stories::TombstoneCode() + "'.");
-  Flow.CursorRow = 1;
-  Flow.CursorColumn = 1;
+  board::Board.CursorRow = 1;
+  board::Board.CursorColumn = 1;
 }
 
 void PlayLoop() {
   auto& host = platform::TheHost();
   do {
-    screens::FlashCursor(Flow.CursorColumn, Flow.CursorRow);
+    screens::FlashCursor(board::Board.CursorColumn, board::Board.CursorRow);
     devices::MouseShow();
     if (host.KeyPressed()) {
-      Flow.KeyCode = host.ReadKey();
+      board::Board.KeyCode = host.ReadKey();
     } else {
       PlayWait();
-      if (RightButtonDown() || Flow.StopWaiting) Flow.KeyCode = 1;
+      if (RightButtonDown() || board::Board.StopWaiting) board::Board.KeyCode = 1;
       if (action::Selection.ResultShown) action::ResetCommand();
-      if (host.KeyPressed()) Flow.KeyCode = host.ReadKey();
+      if (host.KeyPressed()) board::Board.KeyCode = host.ReadKey();
     }
-    if (Flow.KeyCode == platform::keys::kSpace && !RightButtonDown()) {
+    if (board::Board.KeyCode == platform::keys::kSpace && !RightButtonDown()) {
       devices::MouseHide();
       action::ConfirmPick();
       devices::MouseShow();
     }
-    if (Flow.KeyCode == 0 && !Flow.WalkKeyConsumed) MoveCursor(host.ReadKey());
-    if (!RightButtonDown()) Flow.WalkKeyConsumed = false;
-  } while (Flow.KeyCode != platform::keys::kEscape && Flow.GameInProgress && !RightButtonDown());
+    if (board::Board.KeyCode == 0 && !board::Board.WalkKeyConsumed) board::MoveCursor(host.ReadKey());
+    if (!RightButtonDown()) board::Board.WalkKeyConsumed = false;
+  } while (board::Board.KeyCode != platform::keys::kEscape && board::Board.GameInProgress && !RightButtonDown());
 }
 
 void GameMenu() {
-  Flow.CursorRow = layout::kMenuRow;
-  Flow.CursorColumn = layout::kMenuFirstColumn;
+  board::Board.CursorRow = layout::kMenuRow;
+  board::Board.CursorColumn = layout::kMenuFirstColumn;
   Flow.MenuMode = kMenuDraw;
   bool loadedOrSaved = false;
   for (;;) {
@@ -243,9 +244,9 @@ void GameMenu() {
     graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 9);
     graph::settextjustify(graph::kCenterText, graph::kCenterText);
     ChooseMenuItem();
-    Flow.MenuMode = uint8_t(Flow.CursorColumn - 2);
+    Flow.MenuMode = uint8_t(board::Board.CursorColumn - 2);
     if (Flow.MenuMode == kMenuLoad || Flow.MenuMode == kMenuSave) {
-      loadedOrSaved = stories::ShowLoadSaveScreen(Flow.MenuMode);
+      loadedOrSaved = stories::ShowLoadSaveScreen(Flow.MenuMode == kMenuSave ? stories::kSaveScreen : stories::kLoadScreen);
     } else if (Flow.MenuMode == kMenuInfo) {
       screens::ShowInfoScreen();
     }
@@ -275,6 +276,7 @@ void ResetEngine() {
   action::ExitFlags = action::ExitFlagsState{};
   screens::PlayScreen = screens::PlayScreenState{};
   graph::Graph = graph::GraphState{};
+  board::Board = board::BoardState{};
   Flow = FlowState{};
 }
 

@@ -8,7 +8,7 @@
 
 #include "common/devices.h"
 #include "common/graph.h"
-#include "engine/core/flow.h"
+#include "engine/board/board.h"
 #include "engine/screens/play_screen.h"
 #include "engine/screens/sequences.h"
 #include "engine/world/game_data.h"
@@ -72,7 +72,7 @@ int PageNumber(std::string_view line) {
 
 void ShowClosingText(TextFile& text) {
   for (int i = 1; i <= kClosingLines; ++i) graph::outtextxy(320, 30 + 30 * i, ReadEndingLine(text, kClosingCapacity));
-  core::WaitKeyOrClick();
+  board::WaitKeyOrClick();
 }
 
 // The raised cell and, for an item number 1..152 whose icon is held, its picture. A page
@@ -96,7 +96,7 @@ void ShowEndingPage(TextFile& text) {
   DrawPagePicture(itemNumber);
   graph::setcolor(kTextColour);
   for (int i = 0; i < kPageTextLines; ++i) graph::outtextxy(320, 200 + 30 * i, lines[i]);
-  core::WaitKeyOrClick();
+  board::WaitKeyOrClick();
 }
 
 // Drawing colour i becomes (i, 2i, 4i); colour 0 stays black.
@@ -147,10 +147,10 @@ void ShowLinePair(TextFile& text) {
 // or the right button is down. A key pressed while the line pairs ran ends it at once.
 void ScratchPicture() {
   auto& host = platform::TheHost();
-  const auto& pointer = core::Flow.Pointer;
+  const auto& pointer = board::Board.Pointer;
   devices::MouseShow();
   do {
-    core::ReadPointer();
+    board::ReadPointer();
     if (pointer.buttons & platform::kLeftButton) {
       devices::MouseHide();
       graph::setfillstyle(graph::kEmptyFill, 0);

@@ -5,7 +5,7 @@
 
 #include "common/devices.h"
 #include "common/graph.h"
-#include "engine/core/flow.h"
+#include "engine/board/board.h"
 #include "engine/screens/sequences.h"
 #include "platform/host.h"
 
@@ -97,7 +97,7 @@ void ShowInfoScreen() {
   for (const InfoLine& line : kInfoLines) WriteLine(line);
   const std::string freeMemory = FreeMemoryLine();
   WriteLine({kFreeMemoryX, kFreeMemoryY, kCenterText, kFreeMemorySize, kFreeMemoryColour, freeMemory});
-  core::WaitKeyOrClick();
+  board::WaitKeyOrClick();
 }
 
 }  // namespace screens

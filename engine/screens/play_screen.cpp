@@ -1,11 +1,11 @@
 // The play screen's background, the board cells with their frames and icons, the blinking
 // corner cursor, the message box and the redraws of the board and of the place view.
+#include "engine/board/board.h"
 #include "engine/screens/play_screen.h"
 
 #include "common/devices.h"
 #include "common/graph.h"
 #include "engine/action/action.h"
-#include "engine/core/flow.h"
 #include "engine/layout.h"
 #include "engine/world/game_data.h"
 #include "platform/host.h"
@@ -38,7 +38,7 @@ constexpr CursorPoint kCursorPoints[20] = {
 };
 
 bool PointerNearCell() {
-  return layout::kCursorNear.Holds(core::Flow.Pointer.x - X0(), core::Flow.Pointer.y - Y0());
+  return layout::kCursorNear.Holds(board::Board.Pointer.x - X0(), board::Board.Pointer.y - Y0());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // the exit row, the cursor that picks one, and Save mode's name editor.
 #include "common/devices.h"
 #include "common/graph.h"
-#include "engine/core/flow.h"
+#include "engine/board/board.h"
 #include "engine/layout.h"
 #include "engine/screens/play_screen.h"
 #include "engine/stories/stories.h"
@@ -34,7 +34,7 @@ constexpr size_t kTypedNameLength = 21;
 
 int RowTop(int row) { return layout::SlotRowOrigin(row).y; }
 
-bool SaveMode() { return Stories.Mode == core::kMenuSave; }
+bool SaveMode() { return Stories.Mode == kSaveScreen; }
 
 // A row shows its label and its name when its story file exists; the exit row always.
 bool RowShown(int row) { return row == kExitRow || Stories.SlotPresent[row]; }
@@ -89,9 +89,9 @@ void ReadStoryKey() {
   }
   bool clicked = false;
   do {
-    core::ReadPointer();
-    const platform::MouseState& pointer = core::Flow.Pointer;
-    const uint8_t row = core::BoardRowAt();
+    board::ReadPointer();
+    const platform::MouseState& pointer = board::Board.Pointer;
+    const uint8_t row = board::BoardRowAt();
     if ((pointer.buttons & platform::kLeftButton) && row >= 1 && pointer.x >= layout::kSlotClickLeft &&
         pointer.x <= layout::kSlotClickRight) {
       Stories.CursorRow = row;
@@ -144,7 +144,7 @@ void DrawStoryRow(int row) {
   DrawNameBox(row, row == kExitRow ? kExitBoxColour : kSlotBoxColour, RowShown(row));
 }
 
-void OpenLoadSaveScreen(int mode) {
+void OpenLoadSaveScreen(StoryScreenMode mode) {
   Stories.Mode = mode;
   Stories.Done = false;
   ProbeStorySlots();
@@ -190,7 +190,7 @@ void EditSlotName(int row) {
   } while (key != platform::keys::kEnter);
 }
 
-bool ShowLoadSaveScreen(int mode) {
+bool ShowLoadSaveScreen(StoryScreenMode mode) {
   OpenLoadSaveScreen(mode);
   for (;;) {
     SetRowOrigin(Stories.CursorRow);

@@ -11,9 +11,11 @@ namespace stories {
 // The ten capital letters of the tombstone: "A" stepped up by one at each code flag 1.
 std::string TombstoneCode();
 
-// Runs the Load or Save screen (the game menu's modes core::kMenuLoad and kMenuSave); true
-// when a story was loaded or saved.
-bool ShowLoadSaveScreen(int mode);
+// The two screens of the saved stories (numbered as the game menu's items that open them).
+enum StoryScreenMode : int { kLoadScreen = 2, kSaveScreen = 3 };
+
+// Runs the Load or Save screen; true when a story was loaded or saved.
+bool ShowLoadSaveScreen(StoryScreenMode mode);
 
 // The name of the screen's exit row, set at every new game.
 void ResetExitRowName();
@@ -29,7 +31,7 @@ struct StoriesState {
   std::array<bool, 7> SlotPresent{};       // [1..6] its story file exists; 6 has no effect
   std::array<std::string, 7> SlotNames{};  // [1..6] the names shown, 40 at most; 6 is "EXIT!"
   uint8_t CursorRow = 0;                   // 1..6; 0 until the first visit
-  int Mode = 2;                            // the open screen's mode: core::kMenuLoad or kMenuSave
+  StoryScreenMode Mode = kLoadScreen;      // the open screen's mode
   bool Done = false;                       // this visit loaded or saved a story
   uint8_t KeyCode = 0;                     // the last key code the screen read
 };
@@ -53,7 +55,7 @@ void WriteStoryDirectory();
 [[noreturn]] void StoryFileFailure();
 
 // The screen's opening: the slot table, the hatched panel, the title and the six rows.
-void OpenLoadSaveScreen(int mode);
+void OpenLoadSaveScreen(StoryScreenMode mode);
 void DrawStoryRow(int row);
 // Save mode's editing of the row's name, until Enter.
 void EditSlotName(int row);

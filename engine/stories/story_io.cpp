@@ -2,7 +2,7 @@
 // a story file that fails its check.
 #include "common/devices.h"
 #include "common/graph.h"
-#include "engine/core/flow.h"
+#include "engine/board/board.h"
 #include "engine/stories/stories.h"
 #include "engine/stories/story_file.h"
 #include "engine/world/world.h"
@@ -68,7 +68,7 @@ void ReadStory(std::string_view fileName) {
   // The world is overwritten before the check, as it always was; after a failure the
   // program ends and never uses it.
   if (!DecodeStory(bytes.data(), world::World)) StoryFileFailure();
-  core::Flow.GameInProgress = true;
+  board::Board.GameInProgress = true;
 }
 
 void WriteStory(std::string_view fileName) {
