@@ -20,12 +20,12 @@
 #include "platform/codepage.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/png.h"
-#include "platform/sdl/console_font.h"
+#include "platform/display/console_font.h"
 #include "platform/sdl/display_connection.h"
 #include "platform/sdl/full_screen.h"
 #include "platform/input_recorder.h"
-#include "platform/sdl/picture.h"
-#include "platform/sdl/window_picture.h"
+#include "platform/display/picture.h"
+#include "platform/display/window_picture.h"
 #include "platform/sdl/speaker.h"
 
 namespace platform {

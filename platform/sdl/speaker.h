@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/sdl/tone_synth.h"
+#include "platform/display/tone_synth.h"
 
 namespace platform {
 

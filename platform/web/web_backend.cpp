@@ -12,8 +12,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/sdl/tone_synth.h"
-#include "platform/sdl/window_picture.h"
+#include "platform/display/tone_synth.h"
+#include "platform/display/window_picture.h"
 #include "platform/web/web_keys.h"
 
 // ---- the page's side (its scripts are part of the page program) ----

@@ -10,7 +10,7 @@ const fs = require('fs');
 const path = require('path');
 const {test, before, after} = require('node:test');
 const puppeteer = require('puppeteer-core');
-const {serve} = require('../../platform/web/page/serve');
+const {serve} = require('../../webpage/serve');
 const {readPng} = require('./png');
 const {config, temporaryDir, copyOfGame, run, runNativeKorvex, picture, differences} = require('./support');
 

@@ -8,7 +8,7 @@
 
 #include "platform/dosfile.h"
 #include "platform/web/web_backend.h"
-#include "platform/web/page/programs.h"
+#include "webpage/programs.h"
 
 EM_JS(void, morvane_page_ended, (int code), {
   if (Module['onGameEnd']) Module['onGameEnd'](code);

@@ -1,5 +1,5 @@
 // Turning the host's screens into the window's ARGB picture.
-#include "platform/sdl/picture.h"
+#include "platform/display/picture.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,5 +1,5 @@
 // PSF console fonts (versions 1 and 2) and the Kamenický glyph table of the text screen.
-#include "platform/sdl/console_font.h"
+#include "platform/display/console_font.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The two graphics programs, named and versioned as their native builds are.
-#include "platform/web/page/programs.h"
+#include "webpage/programs.h"
 
 #include "engine/core/flow.h"
 #include "platform/machine.h"

@@ -1,5 +1,5 @@
 // Keeping the window's picture up to date with as little work as a present allows.
-#include "platform/sdl/window_picture.h"
+#include "platform/display/window_picture.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The band-limited square wave of the speaker and the sample clock mapping.
-#include "platform/sdl/tone_synth.h"
+#include "platform/display/tone_synth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "platform/sdl/picture.h"
+#include "platform/display/picture.h"
 
 namespace platform {
 

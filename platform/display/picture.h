@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/host.h"
-#include "platform/sdl/console_font.h"
+#include "platform/display/console_font.h"
 
 namespace platform {
 
