@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/picture.h"
+#include "platform/display/picture.h"
 
 namespace {
 

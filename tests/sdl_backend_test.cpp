@@ -14,13 +14,13 @@
 #include "platform/codepage.h"
 #include "platform/machine.h"
 #include "platform/script.h"
-#include "platform/sdl/console_font.h"
+#include "platform/display/console_font.h"
 #include "platform/input_recorder.h"
-#include "platform/sdl/picture.h"
+#include "platform/display/picture.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/speaker.h"
-#include "platform/sdl/tone_synth.h"
-#include "platform/sdl/window_picture.h"
+#include "platform/display/tone_synth.h"
+#include "platform/display/window_picture.h"
 #include "tests/support/headless.h"
 
 namespace platform {
