@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -60,10 +61,10 @@ fs::path RealPath(const fs::path& p) {
   return ec ? absolute.lexically_normal() : real;
 }
 
-enum class Read { Ok, Missing, NotRegular };
+enum class Read { Ok, Missing, NotRegular, TooLarge };
 
 // Reads a regular file whole (a link to one is followed unless noFollow); fifos and devices
-// are not opened for reading. Throws when it is larger than most.
+// are not read, nor a file larger than most (its size is then in bytes.size()).
 Read ReadRegular(const std::string& path, const std::string& shown, size_t most, bool noFollow, std::string& bytes) {
   int fd;
   do {
@@ -82,7 +83,8 @@ Read ReadRegular(const std::string& path, const std::string& shown, size_t most,
   const uint64_t size = uint64_t(st.st_size);
   if (size > most) {
     ::close(fd);
-    Fail({shown}, "the file is " + std::to_string(size) + " bytes long, more than a game's file can be");
+    bytes.clear();
+    return Read::TooLarge;
   }
   bytes.assign(size_t(size), '\0');
   size_t done = 0;
@@ -99,9 +101,18 @@ Read ReadRegular(const std::string& path, const std::string& shown, size_t most,
 
 }  // namespace
 
+[[noreturn]] static void TooLarge(const std::string& shown, const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  Fail({shown}, "the file is " + (ec ? std::string("too many") : std::to_string(size)) +
+                    " bytes long, more than a game's file can be");
+}
+
 std::optional<std::string> ReadFile(const std::string& path) {
   std::string bytes;
-  if (ReadRegular(path, path, kMaxFileBytes, false, bytes) != Read::Ok) return std::nullopt;
+  const Read read = ReadRegular(path, path, kMaxFileBytes, false, bytes);
+  if (read == Read::TooLarge) TooLarge(path, path);
+  if (read != Read::Ok) return std::nullopt;
   return bytes;
 }
 
@@ -149,16 +160,21 @@ FileSet ReadFolder(const std::string& dir, LeftOut* leftOut, const NameFilter& t
       }
       path = target;
     }
+    // Each file is measured before it is read: a folder of huge (or sparse) files is refused
+    // before much is read.
     std::string bytes;
-    const Read read = ReadRegular(path.string(), JoinPath(dir, name), kMaxFileBytes, true, bytes);
+    const Read read = ReadRegular(path.string(), JoinPath(dir, name), std::min(kMaxFileBytes, kMaxDiskBytes - total), true, bytes);
+    if (read == Read::TooLarge) {
+      std::error_code sizeError;
+      if (fs::file_size(path, sizeError) > kMaxFileBytes) TooLarge(JoinPath(dir, name), path.string());
+      Fail({dir}, "the game's files in the folder come to more than " + std::to_string(kMaxDiskBytes >> 20) +
+                      " MiB, more than a game can hold");
+    }
     if (read != Read::Ok) {
       if (read == Read::NotRegular) left.notRegular.push_back(name);
       continue;
     }
     total += bytes.size();
-    if (total > kMaxDiskBytes)
-      Fail({dir}, "the game's files in the folder come to more than " + std::to_string(kMaxDiskBytes >> 20) +
-                      " MiB, more than a game can hold");
     set.Put(name, std::move(bytes));
   }
   if (leftOut) *leftOut = std::move(left);
