@@ -57,8 +57,11 @@ fs::path RealPath(const fs::path& p) {
   std::error_code ec;
   const fs::path absolute = fs::absolute(p, ec);
   if (ec) return p.lexically_normal();
-  const fs::path real = fs::weakly_canonical(absolute, ec);
-  return ec ? absolute.lexically_normal() : real;
+  fs::path real = fs::weakly_canonical(absolute, ec);
+  if (ec) real = absolute.lexically_normal();
+  // "out/" names the folder out itself.
+  while (real.filename().empty() && real.has_relative_path()) real = real.parent_path();
+  return real;
 }
 
 enum class Read { Ok, Missing, NotRegular, TooLarge };
@@ -315,6 +318,7 @@ void WriteFolderAtomically(const std::string& out, const std::vector<OutFile>& f
     if (!IsPlainRelative(f.name)) Fail({out}, "the file name " + Quoted(f.name) + " would leave the folder; nothing was written");
   CheckOut(out, target, files, guard);
   std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);  // OUT's folders, as mkdir -p makes them
   std::string temp;
   for (int attempt = 0; attempt < 20 && temp.empty(); ++attempt) {
     const std::string name = TempName(target);

@@ -164,6 +164,8 @@ TEST_F(KitScene, OutIsRefusedWithNothingTouchedOrWrittenAsAsked) {
       {"--force replaces a foreign folder", {}, {"build", "proj/src", "docs", "--force"}, nullptr, builtDisk("docs")},
       {"a second build into the same OUT", [](KitScene& s) { ASSERT_EQ(s.Kit({"build", "proj/src", "out"}).exitCode, 0); },
        {"build", "proj/src", "out"}, nullptr, builtDisk("out")},
+      {"a second build into the same OUT, named out/", [](KitScene& s) { ASSERT_EQ(s.Kit({"build", "proj/src", "out"}).exitCode, 0); },
+       {"build", "proj/src", "out/"}, nullptr, builtDisk("out")},
       {"a build into the OUT of a build before markers", {}, {"build", "proj/src", "disk"}, nullptr, builtDisk("disk")},
       {"an empty OUT", [](KitScene& s) { fs::create_directories(s.Path("out")); }, {"build", "proj/src", "out"}, nullptr,
        builtDisk("out")},
@@ -254,13 +256,13 @@ TEST_F(KitScene, EveryPathASourceNamesStaysInsideItsFolder) {
     text.replace(at, logoLine.size(), "logo = \"" + c.logo + "\"");
     WriteAll(Path("proj/src/screens.toml"), text);
     if (c.setUp) c.setUp(*this);
-    for (const char* command : {"build", "check", "map"}) {
+    for (const char* command : {"build", "check", "map", "solve"}) {
       std::vector<std::string> args = {command, "proj/src"};
       if (std::string(command) == "build") args.push_back("out");
       if (std::string(command) == "map") args.push_back("map.png");
       const auto run = Kit(args);
       if (c.error.empty()) {
-        EXPECT_EQ(run.exitCode, 0) << command << ": " << run.err;
+        EXPECT_EQ(run.exitCode, std::string(command) == "solve" ? run.exitCode & 1 : 0) << command << ": " << run.err;
       } else {
         EXPECT_EQ(run.exitCode, 2) << command;
         EXPECT_TRUE(run.err.starts_with(c.error)) << command << ": " << run.err;
