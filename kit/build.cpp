@@ -46,8 +46,13 @@ struct Builder {
 
   std::string Shown(const std::string& name) const { return JoinPath(src, name); }
 
+  // Every file the build opens, whether the source names it or it is one of the fixed
+  // files, is kept inside the source folder.
+  std::string PathOf(const std::string& relative, const Where& where) const { return SourcePath(src, relative, where); }
+  std::string FixedPath(const std::string& name) const { return PathOf(name, {Shown(name)}); }
+
   toml::table Toml(const std::string& name, bool required) {
-    auto t = ParseTomlFile(JoinPath(src, name), Shown(name));
+    auto t = ParseTomlFile(FixedPath(name), Shown(name));
     if (!t && required) Fail({Shown(name)}, "missing: a game source needs " + name + " (see the kit's README)");
     return t ? std::move(*t) : toml::table{};
   }
@@ -68,7 +73,7 @@ struct Builder {
   }
 
   Picture Png(const std::string& relative, const Where& where, Palette palette) {
-    const std::string path = JoinPath(src, relative);
+    const std::string path = PathOf(relative, where);
     if (!ReadFile(path)) Fail(where, "the picture " + Quoted(relative) + " does not exist");
     return ReadPicturePng(path, Shown(relative), palette, options.nearest);
   }
@@ -93,7 +98,7 @@ struct Builder {
   // ---- messages.txt ----
   void Messages() {
     const std::string name = "messages.txt";
-    auto bytes = ReadFile(JoinPath(src, name));
+    auto bytes = ReadFile(FixedPath(name));
     if (!bytes) Fail({Shown(name)}, "missing: a game source needs messages.txt (see the kit's README)");
     struct Pending {
       std::string key, text;
@@ -627,7 +632,7 @@ struct Builder {
   // ---- outro.txt and the plain texts ----
   void Outro() {
     const std::string name = "outro.txt";
-    auto bytes = ReadFile(JoinPath(src, name));
+    auto bytes = ReadFile(FixedPath(name));
     if (!bytes) Fail({Shown(name)}, "missing: a game source needs outro.txt, the ending's 147 lines");
     std::vector<std::string> lines;
     const auto source = SplitSourceLines(*bytes);
@@ -652,7 +657,7 @@ struct Builder {
   }
 
   void PlainText(const std::string& name, const char* file) {
-    auto bytes = ReadFile(JoinPath(src, name));
+    auto bytes = ReadFile(FixedPath(name));
     if (!bytes) return;
     std::vector<std::string> lines;
     const auto source = SplitSourceLines(*bytes);
@@ -669,6 +674,9 @@ struct Builder {
     if (!files) return;
     for (const auto& [key, node] : *files) {
       const std::string name(key.str());
+      if (!IsGameFileName(name))
+        Fail({file, int(key.source().begin.line), int(key.source().begin.column)},
+             "[files] names only the game's data files (such as \"map.gdt\" or \"hood_000.lim\"), not " + Quoted(name));
       if (!node.is_table()) Fail(At(file, node), "[files.\"" + name + "\"] is a table");
       Fields f(*node.as_table(), file, {"raw", "omit", "final_line_end", "trailing", "padding"});
       if (f.Boolean("omit").value_or(false)) {
@@ -676,7 +684,7 @@ struct Builder {
         continue;
       }
       if (auto path = f.String("raw")) {
-        auto bytes = ReadFile(JoinPath(src, *path));
+        auto bytes = ReadFile(PathOf(*path, f.WhereOf("raw")));
         if (!bytes) Fail(f.WhereOf("raw"), "the raw file " + Quoted(*path) + " does not exist");
         out.files.Put(name, *bytes);
         continue;

@@ -15,16 +15,19 @@ namespace {
 
 const char* const kUsage =
     "usage: morvane-kit COMMAND ...\n"
-    "  build SRC OUT [--nearest]        the data files of a game source\n"
-    "  unpack DISK SRC                  a game's data files as an editable source\n"
+    "  build SRC OUT [--nearest] [--force]\n"
+    "                                   the data files of a game source\n"
+    "  unpack DISK SRC [--force]        a game's data files as an editable source\n"
     "  check DISK|SRC [--no CHECK-ID]   problems of a game, and its statistics\n"
     "  solve DISK|SRC [--script FILE] [--budget N]\n"
     "                                   a shortest way to win, and the dead ends\n"
     "  map DISK|SRC OUT.png             the world drawn for people\n"
     "  text IN OUT [--to-utf8]          UTF-8 to the Kamenický code page, or back\n"
-    "  dist DISK OUT                    the distribution disk\n"
-    "  web DISK OUT [--title TEXT] [--engine SITE]\n"
-    "                                   the game as a web page (the page program from ./web)\n";
+    "  dist DISK OUT [--force]          the distribution disk\n"
+    "  web DISK OUT [--title TEXT] [--engine SITE] [--force]\n"
+    "                                   the game as a web page (the page program from ./web)\n"
+    "build, unpack, dist and web replace OUT only when it is empty or their own last output;\n"
+    "--force replaces another folder.\n";
 
 }  // namespace
 
@@ -90,20 +93,26 @@ bool SplitArgs(const std::vector<std::string>& args, const std::vector<std::stri
   return true;
 }
 
+bool HasOption(const std::vector<std::pair<std::string, std::string>>& options, const std::string& name) {
+  for (const auto& [option, value] : options)
+    if (option == name) return true;
+  return false;
+}
+
 int BuildCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   std::vector<std::string> pos;
   std::vector<std::pair<std::string, std::string>> opts;
   std::string error;
-  if (!SplitArgs(args, {"--nearest"}, {}, pos, opts, error)) return Usage(err, error);
+  if (!SplitArgs(args, {"--nearest", "--force"}, {}, pos, opts, error)) return Usage(err, error);
   if (pos.size() != 2) return Usage(err, "build takes SRC and OUT");
   BuildOptions options;
-  options.nearest = !opts.empty();
+  options.nearest = HasOption(opts, "--nearest");
   if (!IsDirectory(pos[0])) Fail({pos[0]}, "not a folder");
   if (!IsSourceFolder(pos[0])) Fail({JoinPath(pos[0], "verbs.toml")}, "missing: a game source holds verbs.toml");
   BuiltGame game = BuildGame(pos[0], options);
   std::vector<OutFile> files;
   for (const auto& [name, bytes] : game.files.Files()) files.push_back({name, *bytes, false});
-  WriteFolderAtomically(pos[1], files);
+  WriteFolderAtomically(pos[1], files, {"build", {{"the source folder", pos[0]}}, HasOption(opts, "--force"), true});
   std::fprintf(out, "built %zu files into %s\n", files.size(), pos[1].c_str());
   return kExitOk;
 }

@@ -19,6 +19,8 @@ bool SplitArgs(const std::vector<std::string>& args, const std::vector<std::stri
                const std::vector<std::string>& valued, std::vector<std::string>& positional,
                std::vector<std::pair<std::string, std::string>>& options, std::string& error);
 
+bool HasOption(const std::vector<std::pair<std::string, std::string>>& options, const std::string& name);
+
 // The installer's 45 file names, in its order and case.
 const std::vector<std::string>& DistributionNames();
 

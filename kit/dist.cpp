@@ -46,9 +46,19 @@ const char* const kBatch =
 
 }  // namespace
 
-int DistCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+int DistCommand(const std::vector<std::string>& options, std::FILE* out, std::FILE* err) {
+  std::vector<std::string> args;
+  std::vector<std::pair<std::string, std::string>> opts;
+  std::string error;
+  if (!SplitArgs(options, {"--force"}, {}, args, opts, error)) return Usage(err, error);
   if (args.size() != 2) return Usage(err, "dist takes DISK and OUT");
-  const FileSet disk = ReadFolder(args[0]);
+  // Only the files of the installer's list are taken from the disk.
+  LeftOut leftOut;
+  const FileSet disk = ReadFolder(args[0], &leftOut, [](const std::string& name) {
+    for (const auto& n : DistributionNames())
+      if (Lower(n) == Lower(name)) return true;
+    return false;
+  });
   const std::string bin = ProgramFolder();
   std::vector<OutFile> files;
   auto program = [&](const std::string& built, const std::string& name) {
@@ -64,7 +74,11 @@ int DistCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE*
     else Fail({JoinPath(args[0], Lower(name))}, "missing: the distribution disk needs " + name);
   }
   program("install", "install");
-  WriteFolderAtomically(args[1], files);
+  // The distribution disk holds exactly these files, no marker: the folder is dist's own
+  // when it holds nothing else.
+  WriteFolderAtomically(args[1], files,
+                        {"dist", {{"the disk folder", args[0]}, {"the programs' folder", bin}}, HasOption(opts, "--force"), false});
+  if (!leftOut.Empty()) std::fprintf(out, "%s\n", leftOut.Line("not on the installer's list").c_str());
   std::fprintf(out, "wrote the distribution disk %s: %zu files\n", args[1].c_str(), files.size());
   return kExitOk;
 }

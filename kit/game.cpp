@@ -95,13 +95,14 @@ std::optional<std::array<uint8_t, 10>> SeededCodeFlags(const std::string& diskDi
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path previous = fs::current_path(ec);
-  const fs::path script = fs::temp_directory_path() / ("morvane-kit-seed-" + std::to_string(::getpid()) + ".txt");
-  {
-    std::FILE* f = std::fopen(script.c_str(), "w");
-    if (!f) return std::nullopt;
-    // Through the title and its key wait; the script then runs out in the play loop.
-    std::fputs("wait 3100\nkey space\nwait 1500\n", f);
-    std::fclose(f);
+  // Through the title and its key wait; the script then runs out in the play loop. It is
+  // written into a private temporary folder, never through a name planted in /tmp.
+  const TempFolder folder("seed");
+  const fs::path script = fs::path(folder.Path()) / "seed.txt";
+  try {
+    WriteFileAtomically(script.string(), "wait 3100\nkey space\nwait 1500\n");
+  } catch (const SourceError&) {
+    return std::nullopt;
   }
   fs::current_path(diskDir, ec);
   if (ec) return std::nullopt;
@@ -126,7 +127,6 @@ std::optional<std::array<uint8_t, 10>> SeededCodeFlags(const std::string& diskDi
   if (null >= 0) ::close(null);
   fs::current_path(previous, ec);
   platform::dos::ResetLocation();
-  fs::remove(script, ec);
   if (code != platform::kExitScriptUsedUp || !board::Board.GameInProgress) return std::nullopt;
   for (uint8_t f : world::World.CodeFlags)
     if (f > 1) return std::nullopt;

@@ -49,6 +49,16 @@ const std::vector<std::string>& EngineFiles() {
   return files;
 }
 
+bool IsGameFileName(const std::string& name) {
+  const std::string lower = Lower(name);
+  if (IsLocationPictureName(lower)) return true;
+  for (const char* text : {kIntroFile, kFaqFile, kReadmeFile})
+    if (lower == Lower(text)) return true;
+  for (const auto& f : EngineFiles())
+    if (lower == f) return true;
+  return false;
+}
+
 const Where* Origins::Find(const std::string& file, int index) const {
   auto f = at.find(Lower(file));
   if (f == at.end()) return nullptr;

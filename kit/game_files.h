@@ -34,6 +34,9 @@ inline constexpr const char* kOutroFile = "outro.ctx";
 
 // Every fixed data file korvex reads (the location pictures aside).
 const std::vector<std::string>& EngineFiles();
+// A name of the game's own files, any case: what build writes (the data files, the location
+// pictures hood_000.lim..hood_255.lim, INTRO.PTX, MORVANE.FAQ, README.TXT).
+bool IsGameFileName(const std::string& name);
 
 // Where each part of a built file came from in the source: by data file (lower case) and
 // record or line number (from 1).

@@ -1,17 +1,20 @@
 // The map for people: the 10 x 10 grid with each place's name, a thumbnail of its picture,
 // its exits as arrows (one-way ones in red), the items lying there at the start, the start
 // place and the deadly places; a legend below. Written as a PNG with libpng.
+#include <png.h>
+
 #include <algorithm>
+#include <cstring>
 
 #include "common/font.h"
 #include "common/packed_image.h"
 #include "engine/world/constants.h"
 #include "engine/world/formats.h"
 #include "kit/commands.h"
+#include "kit/files.h"
 #include "kit/game.h"
 #include "kit/pictures.h"
 #include "platform/codepage.h"
-#include "platform/png.h"
 
 namespace kit {
 namespace {
@@ -57,6 +60,27 @@ struct Canvas {
 
 const Rgb8 kBlack{0, 0, 0}, kGrey{200, 200, 200}, kRed{210, 30, 30}, kGreen{30, 150, 50}, kGold{240, 190, 0},
     kBlue{40, 60, 200}, kField{235, 240, 250};
+
+// The canvas as an 8-bit RGB PNG file's bytes.
+std::string RgbPng(const std::vector<uint8_t>& rgb, const std::string& shown) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kWidth;
+  image.height = kHeight;
+  image.format = PNG_FORMAT_RGB;
+  png_alloc_size_t size = 0;
+  std::string bytes;
+  bool encoded = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), kWidth * 3, nullptr);
+  if (encoded) {
+    bytes.resize(size);
+    encoded = png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), kWidth * 3, nullptr);
+    bytes.resize(size);
+  }
+  png_image_free(&image);
+  if (!encoded) Fail({shown}, "cannot encode the PNG picture");
+  return bytes;
+}
 
 }  // namespace
 
@@ -128,7 +152,8 @@ int MapCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
   c.Fill(kMargin + 720, ly + 9, kMargin + 750, ly + 11, kRed);
   c.Text("one-way exit", kMargin + 760, ly, 4, kBlack, 200);
   c.Text(platform::Utf8ToKamenicky("items at the start"), kMargin + 960, ly, 3, kBlue, 300);
-  if (!platform::WritePngRgb(args[1], kWidth, kHeight, c.rgb)) Fail({args[1]}, "cannot write the PNG file");
+  // Written beside OUT.png and renamed over it: never through a link planted at its name.
+  WriteFileAtomically(args[1], RgbPng(c.rgb, args[1]));
   std::fprintf(out, "drew the map of %s into %s\n", args[0].c_str(), args[1].c_str());
   return kExitOk;
 }

@@ -169,20 +169,17 @@ int SolveCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
     }
   }
   LoadedGame game = LoadGame(pos[0]);
-  // korvex itself draws the lock's code: it needs the data files in a folder.
-  std::string disk = pos[0];
-  std::string temp;
-  if (game.fromSource) {
-    temp = (std::filesystem::temp_directory_path() / ("morvane-kit-solve-" + std::to_string(::getpid()))).string();
+  // korvex itself draws the lock's code: it needs the data files in a folder. It gets the
+  // files the solver read, in a private temporary folder removed at once (on an error
+  // too), so that solve writes nothing anywhere else, not even into DISK.
+  std::optional<std::array<uint8_t, 10>> flags;
+  {
+    const TempFolder temp("solve");
+    const std::string disk = JoinPath(temp.Path(), "disk");
     std::vector<OutFile> files;
     for (const auto& [name, bytes] : game.built.files.Files()) files.push_back({name, *bytes, false});
-    WriteFolderAtomically(temp, files);
-    disk = temp;
-  }
-  auto flags = SeededCodeFlags(disk, seed);
-  if (!temp.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(temp, ec);
+    WriteFolderAtomically(disk, files, {"solve", {}, false, false});
+    flags = SeededCodeFlags(disk, seed);
   }
   std::array<uint8_t, 10> codeFlags{};
   if (flags) {

@@ -508,13 +508,12 @@ UnpackResult UnpackDisk(const FileSet& disk) {
   for (int pass = 0; pass < 2; ++pass) {
     std::vector<OutFile> files = u.source;
     if (!u.raw.empty()) files.push_back({"raw.toml", rawToml(), false});
-    namespace fs = std::filesystem;
-    const std::string temp = (fs::temp_directory_path() / ("morvane-kit-unpack-" + std::to_string(::getpid()))).string();
-    std::error_code ec;
-    fs::remove_all(temp, ec);
+    // The source is built back from a private temporary folder, removed at the end.
+    const TempFolder folder("unpack");
+    const std::string temp = JoinPath(folder.Path(), "src");
     std::set<std::string> differing;
     try {
-      WriteFolderAtomically(temp, files);
+      WriteFolderAtomically(temp, files, {"unpack", {}, false, false});
       BuiltGame built = BuildGame(temp);
       for (const auto& name : gameFiles) {
         const std::string* want = disk.Find(name);
@@ -522,10 +521,8 @@ UnpackResult UnpackDisk(const FileSet& disk) {
         if (want && (!got || *got != *want)) differing.insert(name);
       }
     } catch (const SourceError& e) {
-      fs::remove_all(temp, ec);
       throw SourceError(e.where, "unpack could not build its own source back: " + std::string(e.what()));
     }
-    fs::remove_all(temp, ec);
     if (differing.empty() || pass == 1) {
       result.files = std::move(files);
       break;
@@ -555,11 +552,17 @@ UnpackResult UnpackDisk(const FileSet& disk) {
 }
 
 int UnpackCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-  if (args.size() != 2) return Usage(err, "unpack takes DISK and SRC");
-  const FileSet disk = ReadFolder(args[0]);
+  std::vector<std::string> pos;
+  std::vector<std::pair<std::string, std::string>> opts;
+  std::string error;
+  if (!SplitArgs(args, {"--force"}, {}, pos, opts, error)) return Usage(err, error);
+  if (pos.size() != 2) return Usage(err, "unpack takes DISK and SRC");
+  LeftOut leftOut;
+  const FileSet disk = ReadFolder(pos[0], &leftOut);
   const UnpackResult result = UnpackDisk(disk);
-  WriteFolderAtomically(args[1], result.files);
+  WriteFolderAtomically(pos[1], result.files, {"unpack", {{"the disk folder", pos[0]}}, HasOption(opts, "--force"), true});
   for (const auto& line : result.report) std::fprintf(out, "%s\n", line.c_str());
+  if (!leftOut.Empty()) std::fprintf(out, "%s\n", leftOut.Line().c_str());
   return kExitOk;
 }
 

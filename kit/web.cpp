@@ -80,12 +80,16 @@ int WebCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
   std::vector<std::string> positional;
   std::vector<std::pair<std::string, std::string>> options;
   std::string error;
-  if (!SplitArgs(args, {}, {"--title", "--engine"}, positional, options, error)) return Usage(err, error);
+  if (!SplitArgs(args, {"--force"}, {"--title", "--engine"}, positional, options, error)) return Usage(err, error);
   if (positional.size() != 2) return Usage(err, "web takes DISK and OUT");
   std::string title = "Torvina", engine = DefaultEngine();
-  for (const auto& [name, value] : options) (name == "--title" ? title : engine) = value;
+  for (const auto& [name, value] : options)
+    if (name != "--force") (name == "--title" ? title : engine) = value;
 
-  const FileSet disk = ReadFolder(positional[0]);
+  // Only the game's own files go into game.tar: no saved story, no note beside the game,
+  // nothing a link leads to outside the disk.
+  LeftOut leftOut;
+  const FileSet disk = ReadFolder(positional[0], &leftOut);
   if (disk.Files().empty()) Fail({positional[0]}, "the disk holds no files");
   std::vector<OutFile> files;
   auto page = [&](const std::string& name) {
@@ -100,7 +104,12 @@ int WebCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
   index.replace(open + 7, close - open - 7, EscapedHtml(title));
   files.push_back({"index.html", std::move(index), false});
   files.push_back({"game.tar", TarOf(disk, positional[0]), false});
-  WriteFolderAtomically(positional[1], files);
+  // The site holds exactly these files, no marker: the folder is web's own when it holds
+  // nothing else.
+  WriteFolderAtomically(positional[1], files,
+                        {"web", {{"the disk folder", positional[0]}, {"the page program's site", engine}},
+                         HasOption(options, "--force"), false});
+  if (!leftOut.Empty()) std::fprintf(out, "%s\n", leftOut.Line().c_str());
   std::fprintf(out, "wrote the web site %s: %zu game files in game.tar, the page program from %s\n",
                positional[1].c_str(), disk.Files().size(), engine.c_str());
   return kExitOk;
