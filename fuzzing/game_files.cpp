@@ -14,6 +14,7 @@
 #include "common/graph.h"
 #include "engine/action/action.h"
 #include "engine/core/flow.h"
+#include "engine/core/program.h"
 #include "engine/screens/play_screen.h"
 #include "engine/screens/sequences.h"
 #include "engine/stories/stories.h"
@@ -95,7 +96,7 @@ void RestoreGameFolder() {
 }
 
 void RunKorvex(const std::string& scriptName, bool ending) {
-  static const platform::ProgramInfo info{.name = "korvex", .version = "1.10", .usage = ""};
+  static const platform::ProgramInfo info = core::KorvexProgram();
   const std::vector<std::string> argv = {"korvex", "--headless", "--seed", "1", "--input",
                                          ScriptFolder + "/" + scriptName};
   core::ResetEngine();

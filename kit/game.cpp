@@ -1,5 +1,4 @@
 // Loading a game for check, solve and map, and the engine's tables filled from its files.
-#include "engine/board/board.h"
 #include "kit/game.h"
 
 #include <fcntl.h>
@@ -7,7 +6,9 @@
 
 #include <filesystem>
 
+#include "engine/board/board.h"
 #include "engine/core/flow.h"
+#include "engine/core/program.h"
 #include "engine/world/formats.h"
 #include "engine/world/scramble.h"
 #include "engine/world/world.h"
@@ -117,7 +118,7 @@ std::optional<std::array<uint8_t, 10>> SeededCodeFlags(const std::string& diskDi
   std::vector<std::string> args = {"korvex", "--headless", "--seed", seedText, "--input", script.string()};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
-  const platform::ProgramInfo info{.name = "korvex", .version = "1.10", .usage = ""};
+  const platform::ProgramInfo info = core::KorvexProgram();
   const int code = platform::RunProgram(info, int(argv.size()), argv.data(),
                                         [](const std::vector<std::string>&) { core::RunKorvex(); });
   std::fflush(stdout);

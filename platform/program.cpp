@@ -127,7 +127,7 @@ void PrintHelp(const ProgramInfo& info) {
 }
 
 void PrintVersion(const ProgramInfo& info) {
-  std::printf("%s %s (Morvane)\n", info.name, info.version);
+  std::printf("%s %s (Morvane %s)\n", info.name, info.version, MORVANE_VERSION);
   throw ProgramEnd{0};
 }
 

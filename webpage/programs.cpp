@@ -2,6 +2,7 @@
 #include "webpage/programs.h"
 
 #include "engine/core/flow.h"
+#include "engine/core/program.h"
 #include "platform/machine.h"
 #include "presenter/presenter.h"
 
@@ -18,7 +19,7 @@ struct ShowTheLastPicture {
 }  // namespace
 
 int RunKorvex(const std::vector<std::string>& argv, platform::BackendFactory display) {
-  const platform::ProgramInfo info{.name = "korvex", .version = "1.10", .usage = "", .display = display};
+  const platform::ProgramInfo info = core::KorvexProgram(display);
   return platform::RunOnMachine(info, argv, [](platform::Machine& machine, const std::vector<std::string>&) {
     ShowTheLastPicture last{machine};
     core::RunKorvex();

@@ -1,11 +1,11 @@
 // The play screen's background, the board cells with their frames and icons, the blinking
 // corner cursor, the message box and the redraws of the board and of the place view.
-#include "engine/board/board.h"
 #include "engine/screens/play_screen.h"
 
 #include "common/devices.h"
 #include "common/graph.h"
 #include "engine/action/action.h"
+#include "engine/board/board.h"
 #include "engine/layout.h"
 #include "engine/world/game_data.h"
 #include "platform/host.h"

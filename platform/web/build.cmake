@@ -32,6 +32,7 @@ add_library(morvane_platform STATIC
   ${CMAKE_SOURCE_DIR}/platform/web/png_stb.cpp)
 target_include_directories(morvane_platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(morvane_platform PRIVATE ${CMAKE_BINARY_DIR}/stb)
+target_compile_definitions(morvane_platform PRIVATE MORVANE_VERSION="${PROJECT_VERSION}")
 
 # The web backend keeps its picture as the window does (the text screen drawn in the same
 # console font) and plays the timer chip's frequencies: it links the same display library.
