@@ -350,12 +350,12 @@ struct Builder {
       if (!at || at->size() != 2) Fail(f.WhereOf("at"), "place " + Quoted(k) + " needs at = [x, y], column and row 1..10");
       const int x = int(IntegerIn(*at->get(0), file, 1, 10, "the column x"));
       const int y = int(IntegerIn(*at->get(1), file, 1, 10, "the row y"));
-      const int index = (x - 1) * 10 + (y - 1);
+      const int index = world::MapIndex(x, y);
       if (placeWhere[index].line)
         Fail(f.WhereOf("at"), "place (" + std::to_string(x) + ", " + std::to_string(y) + ") is given twice (first at line " +
                                   std::to_string(placeWhere[index].line) + ")");
       placeWhere[index] = f.WhereOf("at");
-      const int number = (y - 1) * 10 + x;
+      const int number = world::PlaceNumber(x, y);
       placeKeys[k] = number;
       out.names.places[number] = k;
       entries.push_back({k, node.as_table(), index});

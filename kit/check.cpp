@@ -295,7 +295,7 @@ struct Checker {
     std::vector<WayRule> wayRules;
     for (const auto& rule : rules) wayRules.push_back({rule.r, rule.verb, rule.picked, rule.second});
     const Ways ways = FindWays(w, *t, wayRules);
-    auto indexOf = [](int x, int y) { return (x - 1) * 10 + (y - 1); };
+    auto indexOf = [](int x, int y) { return world::MapIndex(x, y); };
     for (int x = 1; x <= 10; ++x)
       for (int y = 1; y <= 10; ++y)
         for (int d = 0; d < 4; ++d) {

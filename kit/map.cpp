@@ -96,7 +96,7 @@ int MapCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
   static const int dx[] = {0, 1, 0, -1}, dy[] = {-1, 0, 1, 0};
   for (int x = 1; x <= 10; ++x) {
     for (int y = 1; y <= 10; ++y) {
-      const int i = (x - 1) * 10 + (y - 1);
+      const int i = world::MapIndex(x, y);
       const int left = kMargin + (x - 1) * kCell, top = kMargin + (y - 1) * kCellH;
       const auto& cell = w.Map[size_t(i)];
       const std::string& name = tables->PlaceNames[size_t(i)];
@@ -131,7 +131,7 @@ int MapCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
         if (!(cell.exits & (1 << d))) continue;
         const int nx = x + dx[d], ny = y + dy[d];
         const bool back = nx >= 1 && nx <= 10 && ny >= 1 && ny <= 10 &&
-                          (w.Map[size_t((nx - 1) * 10 + (ny - 1))].exits & (1 << ((d + 2) % 4)));
+                          (w.Map[size_t(world::MapIndex(nx, ny))].exits & (1 << ((d + 2) % 4)));
         const Rgb8 colour = back ? kGreen : kRed;
         const int cx = left + kCell / 2 + (d == 1 ? kCell / 2 - 14 : d == 3 ? -kCell / 2 + 14 : (back ? -8 : 0));
         const int cy = top + kCellH / 2 + (d == 2 ? kCellH / 2 - 14 : d == 0 ? -kCellH / 2 + 14 : (back ? -8 : 0));

@@ -237,16 +237,16 @@ struct Unpacker {
     std::set<std::string> used;
     for (int x = 1; x <= 10; ++x) {
       for (int y = 1; y <= 10; ++y) {
-        const size_t index = size_t((x - 1) * 10 + (y - 1));
-        const int number = (y - 1) * 10 + x;
+        const size_t index = size_t(world::MapIndex(x, y));
+        const int number = world::PlaceNumber(x, y);
         const std::string name = index < names.lines.size() ? names.lines[index] : "";
         placeKeys[number] = UniqueKey(KeyFromName(name, "place_" + std::to_string(x) + "_" + std::to_string(y)), used);
       }
     }
     for (int x = 1; x <= 10; ++x) {
       for (int y = 1; y <= 10; ++y) {
-        const size_t index = size_t((x - 1) * 10 + (y - 1));
-        const int number = (y - 1) * 10 + x;
+        const size_t index = size_t(world::MapIndex(x, y));
+        const int number = world::PlaceNumber(x, y);
         const std::string name = index < names.lines.size() ? names.lines[index] : "";
         const uint8_t picture = index < pictures.size() ? uint8_t(pictures[index]) : 0;
         uint8_t exits = 0;

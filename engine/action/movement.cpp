@@ -125,7 +125,7 @@ bool CanReach(Place target) {
   std::array<Entry, world::kPlaceCount + 1> path;
   std::array<bool, world::kPlaceCount> finished{};
   std::array<bool, world::kPlaceCount> onPath{};
-  auto index = [](Place p) { return (p.x - 1) * world::kMapSide + (p.y - 1); };
+  auto index = [](Place p) { return world::MapIndex(p); };
 
   const Place start = world::World.Hero;
   path[0] = {start, ExitBits(start)};

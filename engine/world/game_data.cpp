@@ -54,7 +54,7 @@ void SetMessageLine(int number, std::string_view text) {
 
 std::string_view PlaceName(Place p) {
   if (!IsValidPlace(p)) return {};
-  return Data.PlaceNames[(p.x - 1) * kMapSide + (p.y - 1)];
+  return Data.PlaceNames[MapIndex(p)];
 }
 
 // Only a take flag of exactly 1 lets an item be taken.
@@ -152,7 +152,7 @@ void ShowLocationPicture() {
   if (!IsValidPlace(World.Hero)) return;
   if (!Data.LocationPicture) AllocateLocationPicture();  // start-up allocates it; a test may not
   auto& buffer = *Data.LocationPicture;
-  const uint8_t number = Data.PictureNumbers[(World.Hero.x - 1) * kMapSide + (World.Hero.y - 1)];
+  const uint8_t number = Data.PictureNumbers[MapIndex(World.Hero)];
   if (!Data.LocationPictureHeld || buffer[0] != number) {
     Data.LocationPictureHeld = false;  // until the new picture has arrived whole
     File file;

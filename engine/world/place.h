@@ -25,4 +25,14 @@ struct Place {
   bool operator==(const Place&) const = default;
 };
 
+// The two numberings of the map's places. The map file and every table by place (names,
+// picture numbers, the world's cells) go column by column: (x, y) at index
+// (x - 1) * 10 + (y - 1). The rules name a place by its number 1..100, row by row:
+// (y - 1) * 10 + x.
+constexpr int MapIndex(Place p) { return (p.x - 1) * kMapSide + (p.y - 1); }
+constexpr int MapIndex(int x, int y) { return (x - 1) * kMapSide + (y - 1); }
+constexpr Place PlaceAtIndex(int index) { return Place{uint8_t(index / kMapSide + 1), uint8_t(index % kMapSide + 1)}; }
+constexpr int PlaceNumber(Place p) { return (p.y - 1) * kMapSide + p.x; }
+constexpr int PlaceNumber(int x, int y) { return (y - 1) * kMapSide + x; }
+
 }  // namespace world

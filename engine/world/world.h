@@ -24,8 +24,8 @@ struct WorldState {
   uint8_t SpellsKnown = 0;                  // 1 once the hero has learnt to cast spells
   std::array<uint8_t, 10> CodeFlags{};      // the combination lock's code, 0/1 each
 
-  MapCell& Cell(Place p) { return Map[(p.x - 1) * kMapSide + (p.y - 1)]; }
-  const MapCell& Cell(Place p) const { return Map[(p.x - 1) * kMapSide + (p.y - 1)]; }
+  MapCell& Cell(Place p) { return Map[MapIndex(p)]; }
+  const MapCell& Cell(Place p) const { return Map[MapIndex(p)]; }
   MapCell& HeroCell() { return Cell(Hero); }
 };
 
@@ -37,7 +37,7 @@ extern uint8_t LastFreeSlot;
 // Where a place number 0 in a rule points: the inventory or the hero's place.
 enum class HereTarget { Inventory, HeroPlace };
 
-// Place numbers run 1..100 row by row: L = (y - 1) * 10 + x.
+// The place of a place number 1..100 (PlaceNumber's inverse); (0, 0) for any other.
 Place PlaceToCell(int placeNumber);
 bool IsValidPlace(Place p);
 

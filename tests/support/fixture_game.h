@@ -49,7 +49,7 @@ constexpr world::ItemId kNamedItems = 12;  // items 13..150 are called "věc č.
 // Places.
 constexpr world::Place kSquare{5, 8}, kChurch{5, 7}, kTower{5, 6}, kSmithy{6, 8}, kWell{4, 8},
     kCellar{4, 9}, kPath{5, 9};
-constexpr int PlaceNumber(world::Place p) { return (p.y - 1) * world::kMapSide + p.x; }
+using world::PlaceNumber;
 
 // Verbs 2..10: Prozkoumej, Vezmi, Polož, Zmáčkni, Čti, Otevři, Použij, Kouzli, Použij s.
 constexpr int kExamineVerb = 2, kOpenVerb = 7, kUseVerb = 8;
