@@ -23,6 +23,7 @@ namespace {
 std::string LayerOf(const std::string& path) {
   if (path == "engine/layout.h") return "engine/layout.h";
   if (path == "engine/main.cpp" || path == "presenter/main.cpp" || path == "installer/main.cpp") return "main";
+  if (path.rfind("kit/", 0) == 0) return "kit";  // the kit's folders are one layer
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? "" : path.substr(0, slash);
 }

@@ -1,0 +1,25 @@
+// Checking a game as the engine will read it.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kit/analysis/game.h"
+
+namespace kit {
+
+struct CheckInfo {
+  const char* id;
+  const char* what;
+};
+const std::vector<CheckInfo>& Checks();
+
+struct CheckResult {
+  std::vector<std::string> lines;  // FILE:LINE: error|warning: MESSAGE [check-id]
+  std::string summary;
+  int errors = 0, warnings = 0;
+};
+CheckResult CheckGame(const LoadedGame& game, const std::set<std::string>& disabled = {});
+
+}  // namespace kit

@@ -1,0 +1,233 @@
+// morvane-kit solve: the search's report as people read it, and the winning way as an
+// input script that plays it in korvex from the title to the program's end.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/layout.h"
+#include "kit/cli/commands.h"
+#include "kit/source/files.h"
+#include "kit/analysis/solve.h"
+#include "kit/analysis/walks.h"
+#include "platform/codepage.h"
+
+namespace kit {
+
+using world::Place;
+using world::WorldState;
+
+std::string Solver::StepText(const Step& step, Place& hero) const {
+  const world::GameData& tables = Tables();
+  if (step.kind == Step::Move) {
+    static constexpr int dx[] = {0, 1, 0, -1}, dy[] = {-1, 0, 1, 0};
+    hero = Place{uint8_t(hero.x + dx[step.direction]), uint8_t(hero.y + dy[step.direction])};
+    return std::string("walk ") + kDirectionWords[step.direction] + " to " + PlaceText(tables, hero);
+  }
+  if (step.kind == Step::Travel) {
+    hero = step.target;
+    return "travel to " + PlaceText(tables, hero);
+  }
+  const auto& c = step.command;
+  std::string text = platform::KamenickyToUtf8(tables.VerbNames[size_t(c.verb)]);
+  if (text.empty()) text = "verb " + std::to_string(c.verb);
+  text += " " + ItemText(tables, c.first);
+  if (c.verb == game::kTwoObjectVerb) text += " a " + ItemText(tables, c.second);
+  if (std::min(c.first, c.second) == game::kPairLow && std::max(c.first, c.second) == game::kPairHigh)
+    hero.y = game::kPairDestinationRow;
+  return text;
+}
+
+std::vector<Step> Solver::WithTravel(const std::vector<Step>& path) const {
+  // Runs of three or more steps become one travel when the minimap allows it: the target
+  // visited and reachable through open exits (the engine's own search decides).
+  std::vector<Step> out;
+  WorldState w = Start();
+  world::MarkVisited(w);
+  uint8_t lastFree = 0;
+  for (size_t i = 0; i < path.size();) {
+    size_t j = i;
+    while (j < path.size() && path[j].kind == Step::Move) ++j;
+    if (j - i >= 3) {
+      WorldState probe = w;
+      for (size_t k = i; k < j; ++k) {
+        uint8_t f = lastFree;
+        ApplyStep(probe, f, Tables(), Rules(), path[k]);
+      }
+      const Place target = probe.Hero;
+      const WorldState saved = world::World;
+      world::World = w;
+      const bool reach = world::IsVisited(w, target) && action::CanReach(target) && !(target == w.Hero);
+      world::World = saved;
+      if (reach) {
+        Step t;
+        t.kind = Step::Travel;
+        t.target = target;
+        ApplyStep(w, lastFree, Tables(), Rules(), t);
+        out.push_back(t);
+        i = j;
+        continue;
+      }
+    }
+    ApplyStep(w, lastFree, Tables(), Rules(), path[i]);
+    out.push_back(path[i]);
+    ++i;
+  }
+  // The same way again with travel's own effects: it must still win.
+  WorldState again = Start();
+  world::MarkVisited(again);
+  uint8_t f = 0;
+  Outcome last = Outcome::PlayOn;
+  for (const auto& step : out) last = ApplyStep(again, f, Tables(), Rules(), step);
+  return last == Outcome::Won ? out : path;
+}
+
+namespace {
+
+std::string Click(int x, int y) { return "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait 300\n"; }
+std::string ClickCell(int column, int row) { return Click(layout::CellCentreX(column), layout::CellCentreY(row)); }
+
+const layout::Region& Arm(int direction) {
+  static const layout::Region* arms[] = {&layout::kNorthArm, &layout::kEastArm, &layout::kSouthArm, &layout::kWestArm};
+  return *arms[direction];
+}
+
+}  // namespace
+
+std::string Solver::Script(const std::vector<Step>& path, const std::array<uint8_t, 10>& codeFlags, uint32_t seed) const {
+  std::string s = "# The winning way found by morvane-kit solve, for korvex --seed " + std::to_string(seed) +
+                  " only: the lock's code (CodeFlags";
+  for (uint8_t f : codeFlags) s += " " + std::to_string(f);
+  s += ") comes from the seed.\n# Run it in the disk folder: korvex --seed " + std::to_string(seed) + " --input THIS_FILE\n";
+  s += "# The title: a key after its fades, then the play screen.\nwait 3100\nkey space\nwait 1500\n";
+  Place hero = Start().Hero;
+  for (const auto& step : path) {
+    s += "# " + StepText(step, hero) + "\n";
+    if (step.kind == Step::Move) {
+      const auto& arm = Arm(step.direction);
+      s += Click(arm.CentreX(), arm.CentreY());
+    } else if (step.kind == Step::Travel) {
+      const int x = layout::MinimapCellLeft(step.target.x) + layout::kMinimapCellSize / 2;
+      const int y = layout::MinimapCellTop(step.target.y) + layout::kMinimapCellSize / 2;
+      s += Click(x, y);
+    } else {
+      const auto& c = step.command;
+      s += ClickCell(c.verb, 1);
+      if (c.verb == game::kTwoObjectVerb) {
+        // The first picked object is the one not picked last.
+        const bool firstPickedFirst = !(c.lastPickRow == c.firstRow && c.lastPickSlot == c.firstSlot);
+        if (firstPickedFirst) {
+          s += ClickCell(c.firstSlot, c.firstRow);
+          s += ClickCell(c.secondSlot, c.secondRow);
+        } else {
+          s += ClickCell(c.secondSlot, c.secondRow);
+          s += ClickCell(c.firstSlot, c.firstRow);
+        }
+      } else {
+        s += ClickCell(c.firstSlot, c.firstRow);
+      }
+    }
+  }
+  s += "# The end box (6 s), the closing text and the 13 pages, a key each.\nwait 6500\n";
+  for (int i = 0; i < 14; ++i) s += "key space\nwait 100\n";
+  s += "# The credits run by themselves; a key ends the last picture and the program.\nkey space\n";
+  return s;
+}
+
+namespace {
+
+void PrintWay(std::FILE* out, const Solver& solver, const std::vector<Step>& way, const char* indent) {
+  Place hero = solver.Start().Hero;
+  size_t command = 0;
+  for (const Step& step : way) {
+    const std::string text = solver.StepText(step, hero);
+    if (step.kind == Step::Command) std::fprintf(out, "%s%3zu. %s\n", indent, ++command, text.c_str());
+    else std::fprintf(out, "%s     %s\n", indent, text.c_str());
+  }
+}
+
+}  // namespace
+
+int SolveCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  std::vector<std::string> pos;
+  std::vector<std::pair<std::string, std::string>> opts;
+  std::string error;
+  if (!SplitArgs(args, {}, {"--script", "--budget", "--seed"}, pos, opts, error)) return Usage(err, error);
+  if (pos.size() != 1) return Usage(err, "solve takes DISK or SRC");
+  std::string scriptFile;
+  SolveOptions options;
+  uint32_t seed = 1;
+  for (const auto& [name, value] : opts) {
+    if (name == "--script") scriptFile = value;
+    char* end = nullptr;
+    if (name == "--budget" || name == "--seed") {
+      const unsigned long long v = std::strtoull(value.c_str(), &end, 10);
+      if (!end || *end || value.empty() || v == 0 || v > 4000000000ull) return Usage(err, name + " takes a whole number 1..4000000000");
+      if (name == "--budget") options.budget = size_t(v);
+      else seed = uint32_t(v);
+    }
+  }
+  LoadedGame game = LoadGame(pos[0]);
+  // korvex itself draws the lock's code: it needs the data files in a folder. It gets the
+  // files the solver read, in a private temporary folder removed at once (on an error
+  // too), so that solve writes nothing anywhere else, not even into DISK.
+  std::optional<std::array<uint8_t, 10>> flags;
+  {
+    const TempFolder temp("solve");
+    const std::string disk = JoinPath(temp.Path(), "disk");
+    std::vector<OutFile> files;
+    for (const auto& [name, bytes] : game.built.files.Files()) files.push_back({name, *bytes, false});
+    WriteFolderAtomically(disk, files, {"solve", {}, false, false});
+    flags = SeededCodeFlags(disk, seed);
+  }
+  std::array<uint8_t, 10> codeFlags{};
+  if (flags) {
+    codeFlags = *flags;
+  } else {
+    std::fprintf(out, "note: korvex could not start on this game, so the lock's code is taken as all 0\n");
+  }
+  Solver solver(game.built.files);
+  SolveReport report;
+  if (!solver.Search(codeFlags, options, report)) {
+    std::fprintf(out, "%s: error: %s\n", pos[0].c_str(), report.error.c_str());
+    return kExitProblems;
+  }
+  std::fprintf(out, "searched %zu states in %.2f s, %.1f MiB (the lock's code of seed %u:", report.states, report.seconds,
+               double(report.memoryBytes) / (1024.0 * 1024.0), seed);
+  for (uint8_t f : codeFlags) std::fprintf(out, " %u", unsigned(f));
+  std::fprintf(out, ")\n");
+  if (!report.complete)
+    std::fprintf(out, "the search stopped at its budget of %zu states before it had seen every state; "
+                      "raise it with --budget N\n", options.budget);
+  if (report.copiesCut)
+    std::fprintf(out, "note: %zu steps were not followed because they made more copies of an item than the search follows\n", report.copiesCut);
+  if (report.missingRecords)
+    std::fprintf(out, "warning: %d commands asked for rule records beyond the end of their file "
+                      "(korvex would stop with an input/output error)\n", report.missingRecords);
+  if (!report.error.empty()) std::fprintf(out, "warning: %s\n", report.error.c_str());
+  if (!report.won) {
+    std::fprintf(out, "the story cannot be won%s\n", report.complete ? "" : " within the states searched");
+    return kExitProblems;
+  }
+  std::fprintf(out, "the story can be won in %zu commands (walks between them not counted):\n", report.winCommands);
+  PrintWay(out, solver, report.winning, "  ");
+  if (report.deadEntries == 0 && report.complete) std::fprintf(out, "no dead ends\n");
+  else if (report.deadEntries)
+    std::fprintf(out, "%zu dead ends (ways into the %zu states from which the story can no longer be won):\n",
+                 report.deadEntries, report.deadStates);
+  for (size_t i = 0; i < report.deadEnds.size(); ++i) {
+    const auto& d = report.deadEnds[i];
+    std::fprintf(out, "  dead end %zu: %s, after:\n", i + 1, d.reason.c_str());
+    PrintWay(out, solver, d.path, "    ");
+  }
+  if (report.deadEnds.size() < report.deadEntries)
+    std::fprintf(out, "  ... and %zu more\n", report.deadEntries - report.deadEnds.size());
+  if (!scriptFile.empty()) {
+    WriteFileAtomically(scriptFile, solver.Script(solver.WithTravel(report.winning), codeFlags, seed));
+    std::fprintf(out, "wrote the input script %s (for korvex --seed %u)\n", scriptFile.c_str(), seed);
+  }
+  return report.deadEntries == 0 && report.complete ? kExitOk : kExitProblems;
+}
+
+}  // namespace kit

@@ -1,0 +1,86 @@
+// The distribution disk: exactly the installer's 45 files in the case of its list, plus
+// the install program. The programs are ours, taken from beside the kit itself.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "kit/cli/commands.h"
+#include "kit/source/diagnostics.h"
+#include "kit/source/files.h"
+
+namespace kit {
+
+// The installer's list, in its order and its case.
+const std::vector<std::string>& DistributionNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n = {"MORVANE.FAQ", "README.TXT", "ACT.SET",     "CHATS.CTX",    "CROSS.SET",   "KORVEX.EXE",
+                                  "FATE_001.GDT", "FATE_003.GDT", "FATE_004.GDT", "GET.GDT", "GUYS.IMG"};
+    for (int i = 0; i <= 19; ++i) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "HOOD_%03d.LIM", i);
+      n.push_back(buf);
+    }
+    for (const char* s : {"ITEM.SET", "ITEMS.CTX", "LIM.GDT", "LOGO.IMG", "MAP.GDT", "MENU.SET", "OUTRO.CTX",
+                          "PLACES.CTX", "SIGN.IMG", "TITLE.IMG", "VERBS.PTX", "!TORVINA.BAT", "TELLAR2.EXE", "INTRO.PTX"})
+      n.push_back(s);
+    return n;
+  }();
+  return names;
+}
+
+namespace {
+
+// The folder of the running kit: korvex, tellar2 and install are built beside it.
+std::string ProgramFolder() {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(".") : self.parent_path().string();
+}
+
+const char* const kBatch =
+    "#!/bin/sh\n"
+    "# Torvina: the introduction, then the game, in the folder of this script.\n"
+    "cd \"$(dirname \"$0\")\" || exit 1\n"
+    "./TELLAR2.EXE INTRO.PTX\n"
+    "exec ./KORVEX.EXE\n";
+
+}  // namespace
+
+int DistCommand(const std::vector<std::string>& options, std::FILE* out, std::FILE* err) {
+  std::vector<std::string> args;
+  std::vector<std::pair<std::string, std::string>> opts;
+  std::string error;
+  if (!SplitArgs(options, {"--force"}, {}, args, opts, error)) return Usage(err, error);
+  if (args.size() != 2) return Usage(err, "dist takes DISK and OUT");
+  // Only the files of the installer's list are taken from the disk.
+  LeftOut leftOut;
+  const FileSet disk = ReadFolder(args[0], &leftOut, [](const std::string& name) {
+    for (const auto& n : DistributionNames())
+      if (Lower(n) == Lower(name)) return true;
+    return false;
+  });
+  const std::string bin = ProgramFolder();
+  std::vector<OutFile> files;
+  auto program = [&](const std::string& built, const std::string& name) {
+    auto bytes = ReadFile(JoinPath(bin, built));
+    if (!bytes) Fail({JoinPath(bin, built)}, "the program " + name + " is not built (build korvex, tellar2 and install first)");
+    files.push_back({name, std::move(*bytes), true});
+  };
+  for (const auto& name : DistributionNames()) {
+    if (name == "KORVEX.EXE") program("korvex", name);
+    else if (name == "TELLAR2.EXE") program("tellar2", name);
+    else if (name == "!TORVINA.BAT") files.push_back({name, kBatch, true});
+    else if (const std::string* bytes = disk.Find(name)) files.push_back({name, *bytes, false});
+    else Fail({JoinPath(args[0], Lower(name))}, "missing: the distribution disk needs " + name);
+  }
+  program("install", "install");
+  // The distribution disk holds exactly these files, no marker: the folder is dist's own
+  // when it holds nothing else.
+  WriteFolderAtomically(args[1], files,
+                        {"dist", {{"the disk folder", args[0]}, {"the programs' folder", bin}}, HasOption(opts, "--force"), false});
+  if (!leftOut.Empty()) std::fprintf(out, "%s\n", leftOut.Line("not on the installer's list").c_str());
+  std::fprintf(out, "wrote the distribution disk %s: %zu files\n", args[1].c_str(), files.size());
+  return kExitOk;
+}
+
+}  // namespace kit

@@ -1,0 +1,57 @@
+// The files of a game as the kit makes them: names, record sizes and palettes of the
+// picture files, the source's file names, and where each built record came from.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kit/source/diagnostics.h"
+#include "kit/source/files.h"
+#include "kit/source/pictures.h"
+
+namespace kit {
+
+// A data file of packed pictures: count records of recordSize bytes.
+struct PictureFile {
+  const char* name;
+  size_t recordSize;
+  int count;
+  Palette palette;
+};
+// item.set, act.set, menu.set, cross.set, logo.img, sign.img, title.img, guys.img.
+const std::vector<PictureFile>& PictureFiles();
+const PictureFile* FindPictureFile(const std::string& name);  // also hood_NNN.lim
+bool IsLocationPictureName(const std::string& lowerName, int* number = nullptr);
+
+// The players' texts and the presentation file, written in upper case like the disk.
+inline constexpr const char* kIntroFile = "INTRO.PTX";
+inline constexpr const char* kFaqFile = "MORVANE.FAQ";
+inline constexpr const char* kReadmeFile = "README.TXT";
+inline constexpr const char* kOutroFile = "outro.ctx";
+
+// Every fixed data file korvex reads (the location pictures aside).
+const std::vector<std::string>& EngineFiles();
+// A name of the game's own files, any case: what build writes (the data files, the location
+// pictures hood_000.lim..hood_255.lim, INTRO.PTX, MORVANE.FAQ, README.TXT).
+bool IsGameFileName(const std::string& name);
+
+// Where each part of a built file came from in the source: by data file (lower case) and
+// record or line number (from 1).
+struct Origins {
+  std::map<std::string, std::map<int, Where>> at;
+  void Set(const std::string& file, int index, const Where& where) { at[Lower(file)][index] = where; }
+  const Where* Find(const std::string& file, int index) const;
+};
+
+// The keys of a source, for messages that name things the way the author does.
+struct GameNames {
+  std::array<std::string, 256> items;   // by item number
+  std::array<std::string, 101> places;  // by place number 1..100
+  std::array<std::string, 11> verbs;    // by verb number
+  std::map<int, std::string> messages;  // by message number
+};
+
+}  // namespace kit
