@@ -5,11 +5,11 @@
 #include <string>
 
 #include "fuzzing/harness.h"
-#include "kit/build.h"
-#include "kit/diagnostics.h"
-#include "kit/files.h"
-#include "kit/pictures.h"
-#include "kit/unpack.h"
+#include "kit/source/build.h"
+#include "kit/source/diagnostics.h"
+#include "kit/source/files.h"
+#include "kit/source/pictures.h"
+#include "kit/source/unpack.h"
 #include "tests/support/fixture_game.h"
 
 namespace fuzzing {

@@ -10,8 +10,8 @@
 #include "engine/stories/story_file.h"
 #include "engine/world/formats.h"
 #include "fuzzing/harness.h"
-#include "kit/files.h"
-#include "kit/unpack.h"
+#include "kit/source/files.h"
+#include "kit/source/unpack.h"
 #include "tests/support/fixture_game.h"
 
 namespace fs = std::filesystem;

@@ -15,8 +15,8 @@
 #include <memory>
 #include <set>
 
-#include "kit/files.h"
-#include "kit/unpack.h"
+#include "kit/source/files.h"
+#include "kit/source/unpack.h"
 #include "tests/support/fixture_game.h"
 #include "tests/support/headless.h"
 
