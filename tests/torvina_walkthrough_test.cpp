@@ -109,9 +109,12 @@ TEST(TorvinaWalkthrough, WinsFromTheTitleToTheEnding) {
         "To je vše, přátelé!",
         {
             {"notice.png", kMessageBox, "notice.png"},          // the proclamation read
+            {"carp.png", kMessageBox, "carp.png"},              // the carp given to the innkeeper
+            {"innkeeper.png", kMessageBox, "innkeeper.png"},    // his line once helped
             {"tomb.png", kMessageBox, "tomb.png"},              // the inscription of seed 1
             {"tomb_loaded.png", kMessageBox, "tomb.png"},       // the same after a save and a load
             {"plateau.png", kPlaceName, "plateau.png"},         // the special pair's flight
+            {"door.png", kMessageBox, "door.png"},              // Otevři with the key in hand
             {"lock.png", kMessageBox, "lock.png"},              // the lock opens
             {"won.png", kEndBox, "won.png"},                    // the won end box
         }});
