@@ -54,6 +54,28 @@ void ExpectRoundTrip(const kit::FileSet& disk, const std::string& name) {
 
 std::string& Bytes(kit::FileSet& disk, const std::string& name) { return const_cast<std::string&>(*disk.Find(name)); }
 
+// The source's numbers: a run of digits reads as its value, a run too long for any field
+// as one past the limit (never wrapped round), anything else as no number.
+TEST(KitDecimal, NumbersOfTheSourceReadWithoutWrapping) {
+  struct Case {
+    const char* text;
+    int limit;
+    std::optional<int> whole;  // WholeDecimal
+    size_t leadingEnd;         // where ReadDecimal stops from 0
+  } cases[] = {
+      {"152", 152, 152, 3},   {"153", 152, std::nullopt, 3}, {"007", 152, 7, 3},
+      {"", 152, std::nullopt, 0}, {"-1", 152, std::nullopt, 0}, {"12 x", 500, std::nullopt, 2},
+      {"99999999999999999999", 65535, std::nullopt, 20}, {"0", 5, 0, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kit::WholeDecimal(c.text, c.limit), c.whole) << c.text;
+    size_t pos = 0;
+    const auto leading = kit::ReadDecimal(c.text, pos, c.limit);
+    EXPECT_EQ(pos, c.leadingEnd) << c.text;
+    if (leading) EXPECT_LE(*leading, c.limit + 1) << c.text;
+  }
+}
+
 TEST(KitRoundTrip, TheFixtureGameBuildsBackByteForByteAndReadably) {
   const kit::FileSet disk = FixtureDisk();
   ExpectRoundTrip(disk, "fixture");

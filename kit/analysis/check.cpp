@@ -370,11 +370,10 @@ struct Checker {
     for (size_t line = 13; line <= 73; line += 5) {
       if (line > lines.lines.size()) break;
       const std::string text = world::UnscrambleLine(lines.lines[line - 1]);
-      int n = 0;
       size_t k = text.find_first_not_of(' ');
       if (k == std::string::npos) continue;
-      for (; k < text.size() && text[k] >= '0' && text[k] <= '9' && n < 1000; ++k) n = n * 10 + (text[k] - '0');
-      if (k == text.size() && n >= 1 && n <= 255) items.push_back(n);
+      const auto n = ReadDecimal(text, k, 255);
+      if (n && k == text.size() && *n >= 1 && *n <= 255) items.push_back(*n);
     }
     return items;
   }

@@ -111,13 +111,9 @@ struct Builder {
       const int ln = int(i) + 1;
       if (TrimEnd(line).empty() || line[0] == '#') continue;
       size_t p = 0;
-      int number = 0;
-      bool hasNumber = false;
-      while (p < line.size() && line[p] >= '0' && line[p] <= '9') {
-        number = std::min(number * 10 + (line[p] - '0'), kMaxMessage + 1);
-        hasNumber = true;
-        ++p;
-      }
+      const std::optional<int> leading = ReadDecimal(line, p, kMaxMessage);
+      const bool hasNumber = leading.has_value();
+      const int number = leading.value_or(0);
       while (p < line.size() && line[p] == ' ') ++p;
       const size_t keyStart = p;
       while (p < line.size() && (std::isalnum(uint8_t(line[p])) || line[p] == '_' || line[p] == '-')) ++p;
@@ -277,8 +273,8 @@ struct Builder {
         if (k == "default") {
           n = 0;
         } else {
-          for (char c : k) n = (c >= '0' && c <= '9' && n < 1000) ? n * 10 + (c - '0') : 100000;
-          if (k.empty() || n < 1 || n > world::kIconCount)
+          n = WholeDecimal(k, world::kIconCount).value_or(0);
+          if (n < 1)
             Fail({file, int(key.source().begin.line), int(key.source().begin.column)},
                  "[icons] takes 'default' or an icon number 1..152, not " + Quoted(k));
           if (!iconFiles[n].empty())
@@ -709,9 +705,8 @@ struct Builder {
     const PictureFile* pf = FindPictureFile(name);
     if (!pf) Fail(At(file, padding), Quoted(name) + " holds no pictures");
     for (const auto& [key, node] : padding) {
-      int record = 0;
-      for (char c : key.str()) record = (c >= '0' && c <= '9' && record < 10000) ? record * 10 + (c - '0') : 100000;
-      if (record < 1 || record > pf->count) Fail(At(file, node), "a padding names a record 1.." + std::to_string(pf->count));
+      const int record = WholeDecimal(key.str(), pf->count).value_or(0);
+      if (record < 1) Fail(At(file, node), "a padding names a record 1.." + std::to_string(pf->count));
       std::string pad;
       if (!HexBytes(StringOf(node, file, "a padding"), pad)) Fail(At(file, node), "a padding holds bytes in hex");
       const size_t start = size_t(record - 1) * pf->recordSize;

@@ -2,6 +2,7 @@
 #include "kit/source/game_files.h"
 
 #include "engine/world/formats.h"
+#include "kit/source/text.h"
 
 namespace kit {
 
@@ -21,13 +22,9 @@ const std::vector<PictureFile>& PictureFiles() {
 
 bool IsLocationPictureName(const std::string& lower, int* number) {
   if (lower.size() != 12 || lower.compare(0, 5, "hood_") != 0 || lower.compare(8, 4, ".lim") != 0) return false;
-  int n = 0;
-  for (int i = 5; i < 8; ++i) {
-    if (lower[i] < '0' || lower[i] > '9') return false;
-    n = n * 10 + (lower[i] - '0');
-  }
-  if (n > 255) return false;
-  if (number) *number = n;
+  const auto n = WholeDecimal(std::string_view(lower).substr(5, 3), 255);
+  if (!n) return false;
+  if (number) *number = *n;
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Text conversions and line splitting.
 #include "kit/source/text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/codepage.h"
@@ -161,6 +162,21 @@ std::string TextFileToUtf8(std::string_view kamenicky) {
     platform::AppendUtf8(out, platform::KamenickyToUnicode(b));
   }
   return out;
+}
+
+std::optional<int> ReadDecimal(std::string_view text, size_t& pos, int limit) {
+  if (pos >= text.size() || text[pos] < '0' || text[pos] > '9') return std::nullopt;
+  int value = 0;
+  for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos)
+    value = std::min(value * 10 + (text[pos] - '0'), limit + 1);
+  return value;
+}
+
+std::optional<int> WholeDecimal(std::string_view text, int limit) {
+  size_t pos = 0;
+  const auto value = ReadDecimal(text, pos, limit);
+  if (!value || pos != text.size() || *value > limit) return std::nullopt;
+  return value;
 }
 
 }  // namespace kit

@@ -4,6 +4,7 @@
 // control codes, code 127, code 255 (a no-break space, invisible), a trailing blank.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,14 @@ std::string JoinDataLines(const DataLines& lines);
 std::vector<std::string> SplitSourceLines(std::string_view text);
 // Removes blanks and tabs at the end (editors do the same; a kept blank is "\x20").
 std::string_view TrimEnd(std::string_view s);
+
+// The decimal digits at text[pos...], pos moved past all of them: their value, but at most
+// limit + 1 however many digits follow (so that too large a number reads as too large and
+// never wraps); nullopt, pos unmoved, when no digit stands at pos.
+std::optional<int> ReadDecimal(std::string_view text, size_t& pos, int limit);
+// The whole of text as a decimal number 0..limit; nullopt for anything else (empty, a sign,
+// a blank, any other character, a larger number).
+std::optional<int> WholeDecimal(std::string_view text, int limit);
 
 // The text command: a whole UTF-8 file to Kamenický with CR LF line ends, and back with LF
 // line ends. No escapes: every character must be in the code page.

@@ -421,13 +421,9 @@ struct Unpacker {
       const std::string& line = d.lines[i];
       if (itemLine) {
         // An item line of at most three digits names the item; any other line is text.
-        int n = 0;
-        bool digits = !line.empty() && line.size() <= 3 && line[0] != '0';
-        for (size_t k = 0; digits && k < line.size(); ++k) {
-          digits = line[k] >= '0' && line[k] <= '9';
-          n = n * 10 + (line[k] - '0');
-        }
-        if (digits && n >= 1 && n <= 255 && !itemKeys[n].empty()) {
+        const bool digits = !line.empty() && line.size() <= 3 && line[0] != '0';
+        const int n = digits ? WholeDecimal(line, 255).value_or(0) : 0;
+        if (n >= 1 && !itemKeys[n].empty()) {
           out += "@" + itemKeys[n] + "\n";
           continue;
         }
