@@ -12,6 +12,7 @@ using ItemId = uint8_t;  // 0 = no item; the game's items are 1..150 (icons up t
 constexpr int kSlots = 10;       // item slots of a place, and of the inventory
 constexpr int kMapSide = 10;     // x and y run 1..10
 constexpr int kPlaceCount = 100;
+constexpr int kItemIdCount = 256;  // every value an item byte can take, 0..255
 
 // The exits byte of a place.
 constexpr uint8_t kExitNorth = 1, kExitEast = 2, kExitSouth = 4, kExitWest = 8;

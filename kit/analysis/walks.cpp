@@ -6,8 +6,6 @@
 
 namespace kit {
 
-const char* const kDirectionWords[kDirections] = {"north", "east", "south", "west"};
-
 namespace {
 
 constexpr int kDx[kDirections] = {0, 1, 0, -1}, kDy[kDirections] = {-1, 0, 1, 0};

@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "engine/world/world.h"
+#include "kit/source/game_files.h"
 
 namespace kit {
-
-constexpr int kDirections = 4;  // 0 north, 1 east, 2 south, 3 west, as the exit bits
-extern const char* const kDirectionWords[kDirections];
 
 // A place's index in the map: (x - 1) * 10 + (y - 1), as WorldState::Map.
 inline int PlaceIndex(world::Place p) { return (p.x - 1) * world::kMapSide + (p.y - 1); }

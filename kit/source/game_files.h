@@ -14,6 +14,11 @@
 
 namespace kit {
 
+// The four ways out of a place, in the order of the exits byte's bits, and the words the
+// source and the kit's outputs name them by.
+inline constexpr int kDirections = 4;  // 0 north, 1 east, 2 south, 3 west
+inline constexpr const char* kDirectionWords[kDirections] = {"north", "east", "south", "west"};
+
 // A data file of packed pictures: count records of recordSize bytes.
 struct PictureFile {
   const char* name;
