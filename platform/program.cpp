@@ -81,7 +81,7 @@ void PrintHelp(const ProgramInfo& info) {
   if (*info.about) std::printf("%s\n", info.about);
   std::printf("%s\n", kHostOptionsHelp);
   if (*info.keys) std::printf("%s\n", info.keys);
-  std::printf("%s", kExitCodesHelp);
+  std::printf("%s", *info.exitCodes ? info.exitCodes : kExitCodesHelp);
 }
 
 // A whole decimal number within low..high, read into a fixed-width type so that the
