@@ -8,7 +8,6 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 
 #include "platform/codepage.h"
 #include "platform/console.h"
+#include "platform/host_files.h"
 #include "platform/program.h"
 
 namespace platform::dos {
@@ -318,73 +318,6 @@ uint64_t WriteFully(int fd, const void* buffer, uint64_t count, bool& hardError)
   return done;
 }
 
-// fsync that a signal does not cut short. Devices and some file systems cannot sync;
-// that is no failure of the data.
-bool SyncToDisk(int fd) {
-  if (RetryInterrupted([&] { return fsync(fd); }) == 0) return true;
-  return errno == EINVAL || errno == EROFS || errno == ENOTSUP;
-}
-
-std::string DirectoryOf(const std::string& host) {
-  size_t slash = host.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
-}
-
-// Makes a rename in the directory durable. False when the directory's flush failed: the
-// new file is in place but may not survive a power cut. A directory that cannot be opened
-// (no read permission) is left to the system.
-bool SyncDirectoryOf(const std::string& host) {
-  const std::string dir = DirectoryOf(host);
-  int fd = RetryInterrupted([&] { return open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (fd < 0) return true;
-  const bool synced = SyncToDisk(fd);
-  close(fd);
-  return synced;
-}
-
-// A name for a file beside host that no one else uses: the file's own name, a part that
-// differs from process to process and call to call, and ".new".
-std::string UniqueNameBeside(const std::string& host) {
-  static uint64_t counter = 0;
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  uint64_t x = (uint64_t(getpid()) << 40) ^ (uint64_t(now.tv_nsec) << 8) ^ uint64_t(now.tv_sec) ^ ++counter * 0x9E3779B97F4A7C15ull;
-  x ^= x >> 31;
-  x *= 0xBF58476D1CE4E5B9ull;
-  x ^= x >> 29;
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string part;
-  for (int i = 0; i < 8; ++i, x /= 36) part += kLetters[x % 36];
-  return host + "." + part + ".new";
-}
-
-// Creates a new file beside host for writing, under a name of its own: never an existing
-// file, never through a symbolic link planted in the folder. Returns 0 or the DOS error
-// number; fd and tempHost are set on success.
-int CreateBeside(const std::string& host, mode_t mode, int& fd, std::string& tempHost) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempHost = UniqueNameBeside(host);
-    fd = RetryInterrupted([&] {
-      return open(tempHost.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    });
-    if (fd >= 0) {
-      if (fchmod(fd, mode) == 0) return 0;  // the umask must not change the mode
-      close(fd);
-      unlink(tempHost.c_str());
-      fd = -1;
-      return 5;
-    }
-    if (errno == EEXIST) continue;
-    switch (errno) {
-      case ENOENT: case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
-      case EMFILE: case ENFILE: return 4;
-      case ENOSPC: case EDQUOT: return 101;
-      default: return 5;
-    }
-  }
-  return 5;
-}
-
 }  // namespace
 
 // ---- numbered input/output errors ----
@@ -640,15 +573,15 @@ void File::ReplaceFile(std::string_view tempName, std::string_view finalName) {
                   errno == ENOTEMPTY || errno == EBUSY;
     FailIo(denied ? 5 : 101, "rename", finalName);
   }
-  if (!SyncDirectoryOf(*to)) FailIo(101, "flush", finalName);
+  if (!SyncFolderOf(*to)) FailIo(101, "flush", finalName);
 }
 
 void File::WriteWhole(std::string_view name, const void* bytes, uint32_t size) {
   auto host = ResolveHost(name);
   if (!host) FailIo(3, "create", name);
   // The file it replaces keeps its permission bits; one that DOS would call read-only, a
-  // directory or a device is not replaced at all.
-  mode_t mode = 0644;
+  // directory or a device is not replaced at all. A new file gets 0644 whatever the umask.
+  WholeFileWay way{.mode = 0644, .useUmask = false, .replace = true};
   struct stat old;
   if (lstat(host->c_str(), &old) == 0) {
     struct stat target = old;
@@ -656,32 +589,34 @@ void File::WriteWhole(std::string_view name, const void* bytes, uint32_t size) {
     if (!S_ISLNK(target.st_mode) && !S_ISREG(target.st_mode)) FailIo(5, "create", name);
     if (S_ISREG(target.st_mode)) {
       if (IsReadOnly(target)) FailIo(5, "create", name);
-      mode = target.st_mode & 0777;
+      way.mode = target.st_mode & 0777;
     }
   } else if (!ParentIsDirectory(*host)) {
     FailIo(3, "create", name);
   }
-  File file;
-  file.name_ = std::string(name);
-  std::string beside;
-  if (int code = CreateBeside(*host, mode, file.fd_, beside)) FailIo(code, "create", name);
-  try {
-    file.Write(bytes, size);
-    file.Flush();
-    file.Close();
-  } catch (const ProgramEnd&) {
-    file.CloseSilently();
-    unlink(beside.c_str());
-    throw;
+  const WholeFileError result = WriteWholeFileSafely(*host, bytes, size, way);
+  switch (result.step) {
+    case WriteStep::Create: {
+      if (!result.error) return;
+      int code;
+      switch (result.error) {
+        case ENOENT: case ENOTDIR: case ENAMETOOLONG: case ELOOP: code = 3; break;
+        case EMFILE: case ENFILE: code = 4; break;
+        case ENOSPC: case EDQUOT: code = 101; break;
+        default: code = 5;
+      }
+      FailIo(code, "create", name);
+    }
+    case WriteStep::Write: FailIo(101, "write", name);
+    case WriteStep::Flush: FailIo(101, "flush", name);
+    case WriteStep::Close: FailIo(101, "close", name);
+    case WriteStep::Rename: {
+      const int e = result.error;
+      const bool denied = e == EACCES || e == EPERM || e == EROFS || e == EISDIR || e == ENOTEMPTY || e == EBUSY;
+      FailIo(denied ? 5 : 101, "rename", name);
+    }
+    case WriteStep::FlushFolder: FailIo(101, "flush", name);  // the new file is in place
   }
-  if (rename(beside.c_str(), host->c_str()) != 0) {
-    const bool denied = errno == EACCES || errno == EPERM || errno == EROFS || errno == EISDIR ||
-                        errno == ENOTEMPTY || errno == EBUSY;
-    unlink(beside.c_str());
-    FailIo(denied ? 5 : 101, "rename", name);
-  }
-  // The new file is in place; a folder that cannot be flushed may still lose it.
-  if (!SyncDirectoryOf(*host)) FailIo(101, "flush", name);
 }
 
 // ---- TextFile ----

@@ -318,6 +318,33 @@ TEST(InputScript, ALongScriptIsNotHeldInMemory) {
   EXPECT_LT(usage.ru_maxrss, 30 * 1024) << "KB resident at most";
 }
 
+// A dump goes to the name the script gives, whole: a link there is replaced by the new
+// file and its target never touched or created; a file there keeps its permission bits;
+// nothing is left beside.
+TEST(InputScript, ADumpReplacesALinkAtItsNameAndNeverWritesThroughIt) {
+  testing_support::FixtureGameDir game;
+  testing_support::TempDir outside;
+  outside.Write("precious", "not the game's");
+  ASSERT_EQ(symlink(outside.File("precious").c_str(), game.File("shot.png").c_str()), 0);
+  ASSERT_EQ(symlink(outside.File("created").c_str(), game.File("text.txt").c_str()), 0);
+  game.Write("attr.txt", "an older dump");
+  ASSERT_EQ(chmod(game.File("attr.txt").c_str(), 0600), 0);
+  game.Write("input.txt", "key esc\nwait 500\nshot shot.png\ntext text.txt\nattr attr.txt\n");
+  const auto run = testing_support::RunBuiltProgram("korvex", {"--headless", "--input", "input.txt"},
+                                                    game.Dir().path());
+  EXPECT_EQ(run.exitCode, platform::kExitScriptUsedUp) << run.err;
+  EXPECT_EQ(run.err.find("cannot write"), std::string::npos) << run.err;
+  EXPECT_EQ(outside.Read("precious"), "not the game's");
+  EXPECT_FALSE(std::filesystem::exists(outside.File("created")));
+  EXPECT_TRUE(testing_support::ReadShot(game.File("shot.png")).ok);
+  EXPECT_TRUE(S_ISREG(ModeOf(game.File("shot.png"))));
+  const std::string text = Slurp(game.File("text.txt"));
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 25);
+  EXPECT_EQ(ModeOf(game.File("attr.txt")), S_IFREG | 0600);
+  EXPECT_EQ(Slurp(game.File("attr.txt")).size(), 25u * 161);
+  for (const auto& name : NamesIn(game.Dir().path())) EXPECT_EQ(name.find(".new"), std::string::npos) << name;
+}
+
 // A dump that cannot be written is said on stderr with the script's line, and the path is
 // left as it was (a link to a full disk stays a link).
 TEST(InputScript, ADumpThatCannotBeWrittenIsSaid) {
