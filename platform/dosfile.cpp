@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -617,6 +618,52 @@ void File::WriteWhole(std::string_view name, const void* bytes, uint32_t size) {
     }
     case WriteStep::FlushFolder: FailIo(101, "flush", name);  // the new file is in place
   }
+}
+
+// ---- FileLock ----
+
+FileLock::FileLock(std::string_view name) {
+  auto host = ResolveHost(name);
+  if (!host) return;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    struct stat st;
+    const bool exists = lstat(host->c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) return;
+    const int flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    int fd = RetryInterrupted([&] {
+      return exists ? open(host->c_str(), flags) : open(host->c_str(), flags | O_CREAT | O_EXCL, 0644);
+    });
+    if (fd < 0) {
+      if (errno == ENOENT || errno == EEXIST) continue;  // removed or made meanwhile: look again
+      return;
+    }
+    if (!exists) fchmod(fd, 0644);  // as every file the program makes
+    struct stat locked, named;
+    if (fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode) ||
+        RetryInterrupted([&] { return flock(fd, LOCK_EX); }) != 0) {
+      close(fd);
+      return;
+    }
+    // Another program may have replaced or removed the file while this one waited: its
+    // lock is then on a file that no one else locks, and the lock is taken anew.
+    if (lstat(host->c_str(), &named) == 0 && named.st_dev == locked.st_dev && named.st_ino == locked.st_ino) {
+      fd_ = fd;
+      created_ = !exists;
+      host_ = *host;
+      return;
+    }
+    close(fd);
+  }
+}
+
+FileLock::~FileLock() {
+  if (fd_ < 0) return;
+  // The empty file made for the lock goes again if nothing was written in its place.
+  struct stat locked, named;
+  if (created_ && fstat(fd_, &locked) == 0 && locked.st_size == 0 && lstat(host_.c_str(), &named) == 0 &&
+      named.st_dev == locked.st_dev && named.st_ino == locked.st_ino)
+    unlink(host_.c_str());
+  close(fd_);
 }
 
 // ---- TextFile ----

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/graph.h"
+#include "engine/core/flow.h"
 #include "engine/screens/sequences.h"
 #include "engine/stories/stories.h"
 #include "engine/stories/story_file.h"
@@ -106,6 +107,7 @@ mode_t ModeOf(const std::string& path) {
 void SaveStory() { stories::WriteStory("story.001"); }
 void SaveDirectory() {
   stories::Stories = stories::StoriesState{};
+  stories::Stories.Mode = core::kMenuSave;
   stories::Stories.CursorRow = 1;
   stories::Stories.SlotNames[1] = "Nova";
   stories::WriteStoryDirectory();
@@ -119,13 +121,14 @@ TEST(SafeSave, APlantedLinkBesideTheFileIsNeverFollowed) {
   struct Case {
     const char* name;
     void (*save)();
+    const char* old;  // what the file held before
   };
-  for (const Case& c : {Case{"story.001", SaveStory}, Case{"stories.dir", SaveDirectory}}) {
+  for (const Case& c : {Case{"story.001", SaveStory, "old"}, Case{"stories.dir", SaveDirectory, "1\r\nold\r\n"}}) {
     SCOPED_TRACE(c.name);
     testing_support::TempDir outside;
     outside.Write("precious", "not the game's");
     testing_support::FixtureGameDir game;
-    game.Write(c.name, "old");
+    game.Write(c.name, c.old);
     const std::string planted = std::string(c.name) + ".new";
     ASSERT_EQ(symlink(outside.File("precious").c_str(), game.File(planted).c_str()), 0);
 
@@ -133,7 +136,7 @@ TEST(SafeSave, APlantedLinkBesideTheFileIsNeverFollowed) {
     EXPECT_EQ(end.code, -1) << end.out;
     EXPECT_EQ(outside.Read("precious"), "not the game's");
     EXPECT_TRUE(S_ISREG(ModeOf(game.File(c.name))));
-    EXPECT_NE(Slurp(game.File(c.name)), "old");
+    EXPECT_NE(Slurp(game.File(c.name)), c.old);
     EXPECT_TRUE(S_ISLNK(ModeOf(game.File(planted)))) << "the planted link is not ours to remove";
   }
 }
