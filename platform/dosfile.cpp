@@ -596,9 +596,9 @@ void File::WriteWhole(std::string_view name, const void* bytes, uint32_t size) {
     FailIo(3, "create", name);
   }
   const WholeFileError result = WriteWholeFileSafely(*host, bytes, size, way);
+  if (result.error == 0) return;
   switch (result.step) {
     case WriteStep::Create: {
-      if (!result.error) return;
       int code;
       switch (result.error) {
         case ENOENT: case ENOTDIR: case ENAMETOOLONG: case ELOOP: code = 3; break;
