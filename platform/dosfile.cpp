@@ -6,9 +6,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 
 #include "platform/codepage.h"
 #include "platform/console.h"
+#include "platform/host_files.h"
 #include "platform/program.h"
 
 namespace platform::dos {
@@ -318,73 +319,6 @@ uint64_t WriteFully(int fd, const void* buffer, uint64_t count, bool& hardError)
   return done;
 }
 
-// fsync that a signal does not cut short. Devices and some file systems cannot sync;
-// that is no failure of the data.
-bool SyncToDisk(int fd) {
-  if (RetryInterrupted([&] { return fsync(fd); }) == 0) return true;
-  return errno == EINVAL || errno == EROFS || errno == ENOTSUP;
-}
-
-std::string DirectoryOf(const std::string& host) {
-  size_t slash = host.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
-}
-
-// Makes a rename in the directory durable. False when the directory's flush failed: the
-// new file is in place but may not survive a power cut. A directory that cannot be opened
-// (no read permission) is left to the system.
-bool SyncDirectoryOf(const std::string& host) {
-  const std::string dir = DirectoryOf(host);
-  int fd = RetryInterrupted([&] { return open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (fd < 0) return true;
-  const bool synced = SyncToDisk(fd);
-  close(fd);
-  return synced;
-}
-
-// A name for a file beside host that no one else uses: the file's own name, a part that
-// differs from process to process and call to call, and ".new".
-std::string UniqueNameBeside(const std::string& host) {
-  static uint64_t counter = 0;
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  uint64_t x = (uint64_t(getpid()) << 40) ^ (uint64_t(now.tv_nsec) << 8) ^ uint64_t(now.tv_sec) ^ ++counter * 0x9E3779B97F4A7C15ull;
-  x ^= x >> 31;
-  x *= 0xBF58476D1CE4E5B9ull;
-  x ^= x >> 29;
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string part;
-  for (int i = 0; i < 8; ++i, x /= 36) part += kLetters[x % 36];
-  return host + "." + part + ".new";
-}
-
-// Creates a new file beside host for writing, under a name of its own: never an existing
-// file, never through a symbolic link planted in the folder. Returns 0 or the DOS error
-// number; fd and tempHost are set on success.
-int CreateBeside(const std::string& host, mode_t mode, int& fd, std::string& tempHost) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempHost = UniqueNameBeside(host);
-    fd = RetryInterrupted([&] {
-      return open(tempHost.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    });
-    if (fd >= 0) {
-      if (fchmod(fd, mode) == 0) return 0;  // the umask must not change the mode
-      close(fd);
-      unlink(tempHost.c_str());
-      fd = -1;
-      return 5;
-    }
-    if (errno == EEXIST) continue;
-    switch (errno) {
-      case ENOENT: case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
-      case EMFILE: case ENFILE: return 4;
-      case ENOSPC: case EDQUOT: return 101;
-      default: return 5;
-    }
-  }
-  return 5;
-}
-
 }  // namespace
 
 // ---- numbered input/output errors ----
@@ -640,15 +574,15 @@ void File::ReplaceFile(std::string_view tempName, std::string_view finalName) {
                   errno == ENOTEMPTY || errno == EBUSY;
     FailIo(denied ? 5 : 101, "rename", finalName);
   }
-  if (!SyncDirectoryOf(*to)) FailIo(101, "flush", finalName);
+  if (!SyncFolderOf(*to)) FailIo(101, "flush", finalName);
 }
 
 void File::WriteWhole(std::string_view name, const void* bytes, uint32_t size) {
   auto host = ResolveHost(name);
   if (!host) FailIo(3, "create", name);
   // The file it replaces keeps its permission bits; one that DOS would call read-only, a
-  // directory or a device is not replaced at all.
-  mode_t mode = 0644;
+  // directory or a device is not replaced at all. A new file gets 0644 whatever the umask.
+  WholeFileWay way{.mode = 0644, .useUmask = false, .replace = true};
   struct stat old;
   if (lstat(host->c_str(), &old) == 0) {
     struct stat target = old;
@@ -656,32 +590,80 @@ void File::WriteWhole(std::string_view name, const void* bytes, uint32_t size) {
     if (!S_ISLNK(target.st_mode) && !S_ISREG(target.st_mode)) FailIo(5, "create", name);
     if (S_ISREG(target.st_mode)) {
       if (IsReadOnly(target)) FailIo(5, "create", name);
-      mode = target.st_mode & 0777;
+      way.mode = target.st_mode & 0777;
     }
   } else if (!ParentIsDirectory(*host)) {
     FailIo(3, "create", name);
   }
-  File file;
-  file.name_ = std::string(name);
-  std::string beside;
-  if (int code = CreateBeside(*host, mode, file.fd_, beside)) FailIo(code, "create", name);
-  try {
-    file.Write(bytes, size);
-    file.Flush();
-    file.Close();
-  } catch (const ProgramEnd&) {
-    file.CloseSilently();
-    unlink(beside.c_str());
-    throw;
+  const WholeFileError result = WriteWholeFileSafely(*host, bytes, size, way);
+  if (result.error == 0) return;
+  switch (result.step) {
+    case WriteStep::Create: {
+      int code;
+      switch (result.error) {
+        case ENOENT: case ENOTDIR: case ENAMETOOLONG: case ELOOP: code = 3; break;
+        case EMFILE: case ENFILE: code = 4; break;
+        case ENOSPC: case EDQUOT: code = 101; break;
+        default: code = 5;
+      }
+      FailIo(code, "create", name);
+    }
+    case WriteStep::Write: FailIo(101, "write", name);
+    case WriteStep::Flush: FailIo(101, "flush", name);
+    case WriteStep::Close: FailIo(101, "close", name);
+    case WriteStep::Rename: {
+      const int e = result.error;
+      const bool denied = e == EACCES || e == EPERM || e == EROFS || e == EISDIR || e == ENOTEMPTY || e == EBUSY;
+      FailIo(denied ? 5 : 101, "rename", name);
+    }
+    case WriteStep::FlushFolder: FailIo(101, "flush", name);  // the new file is in place
   }
-  if (rename(beside.c_str(), host->c_str()) != 0) {
-    const bool denied = errno == EACCES || errno == EPERM || errno == EROFS || errno == EISDIR ||
-                        errno == ENOTEMPTY || errno == EBUSY;
-    unlink(beside.c_str());
-    FailIo(denied ? 5 : 101, "rename", name);
+}
+
+// ---- FileLock ----
+
+FileLock::FileLock(std::string_view name) {
+  auto host = ResolveHost(name);
+  if (!host) return;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    struct stat st;
+    const bool exists = lstat(host->c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) return;
+    const int flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    int fd = RetryInterrupted([&] {
+      return exists ? open(host->c_str(), flags) : open(host->c_str(), flags | O_CREAT | O_EXCL, 0644);
+    });
+    if (fd < 0) {
+      if (errno == ENOENT || errno == EEXIST) continue;  // removed or made meanwhile: look again
+      return;
+    }
+    if (!exists) fchmod(fd, 0644);  // as every file the program makes
+    struct stat locked, named;
+    if (fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode) ||
+        RetryInterrupted([&] { return flock(fd, LOCK_EX); }) != 0) {
+      close(fd);
+      return;
+    }
+    // Another program may have replaced or removed the file while this one waited: its
+    // lock is then on a file that no one else locks, and the lock is taken anew.
+    if (lstat(host->c_str(), &named) == 0 && named.st_dev == locked.st_dev && named.st_ino == locked.st_ino) {
+      fd_ = fd;
+      created_ = !exists;
+      host_ = *host;
+      return;
+    }
+    close(fd);
   }
-  // The new file is in place; a folder that cannot be flushed may still lose it.
-  if (!SyncDirectoryOf(*host)) FailIo(101, "flush", name);
+}
+
+FileLock::~FileLock() {
+  if (fd_ < 0) return;
+  // The empty file made for the lock goes again if nothing was written in its place.
+  struct stat locked, named;
+  if (created_ && fstat(fd_, &locked) == 0 && locked.st_size == 0 && lstat(host_.c_str(), &named) == 0 &&
+      named.st_dev == locked.st_dev && named.st_ino == locked.st_ino)
+    unlink(host_.c_str());
+  close(fd_);
 }
 
 // ---- TextFile ----

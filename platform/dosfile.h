@@ -119,6 +119,28 @@ class File {
   std::string name_;  // as the program gave it, for the error messages
 };
 
+// An advisory lock (flock) on a file, for programs that read a file and write it back in
+// turn, each changing only its own part: while one holds it, the others' locks wait. It is
+// taken on the file the name stands for now (a file created empty when there is none, and
+// removed again if it is still empty when the lock goes without anything written); a
+// writer that replaces the file (File::WriteWhole) under the lock hands the lock on with
+// it, since a waiting lock that finds its file replaced takes the new one. A name that is
+// not an ordinary file (a link, a directory, a device) gives no lock, and the program
+// goes on without one.
+class FileLock {
+ public:
+  explicit FileLock(std::string_view name);  // waits for the lock
+  ~FileLock();                               // lets it go
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+  bool created_ = false;  // the file was made empty for the lock
+  std::string host_;
+};
+
 // A text file of lines: reading ends a line at CR LF, LF or a lone CR; a Ctrl-Z byte
 // (26) ends the text, and so do the first 64 MB; past the end every line reads empty.
 // Writing ends lines with CR LF.

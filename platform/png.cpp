@@ -10,10 +10,7 @@
 
 namespace platform {
 
-// The PNG is made in memory and then written, so that a file that cannot be written is
-// reported and nothing else happens to it (libpng's own file writer removes the path it
-// could not write, whatever that was).
-bool WritePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+bool EncodePngRgb(int width, int height, const std::vector<uint8_t>& rgb, std::string& png) {
   if (width <= 0 || height <= 0 || rgb.size() < size_t(width) * height * 3) return false;
   png_image image;
   std::memset(&image, 0, sizeof image);
@@ -26,10 +23,19 @@ bool WritePngRgb(const std::string& path, int width, int height, const std::vect
     png_image_free(&image);
     return false;
   }
-  std::vector<uint8_t> bytes(size);
-  const bool encoded = png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), width * 3, nullptr);
+  png.resize(size);
+  const bool encoded = png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), width * 3, nullptr);
   png_image_free(&image);
-  return encoded && WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), size));
+  png.resize(encoded ? size : 0);
+  return encoded;
+}
+
+// The PNG is made in memory and then written, so that a file that cannot be written is
+// reported and nothing else happens to it (libpng's own file writer removes the path it
+// could not write, whatever that was).
+bool WritePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+  std::string png;
+  return EncodePngRgb(width, height, rgb, png) && WriteWholeFile(path, png);
 }
 
 bool ReadPngRgb(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb,

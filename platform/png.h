@@ -7,7 +7,12 @@
 
 namespace platform {
 
-// Writes 8-bit RGB rows (width * 3 bytes each); false when the file cannot be written.
+// 8-bit RGB rows (width * 3 bytes each) as the bytes of a PNG file; false when they
+// cannot be encoded.
+bool EncodePngRgb(int width, int height, const std::vector<uint8_t>& rgb, std::string& png);
+
+// Writes 8-bit RGB rows as a PNG file, whole or not at all (WriteWholeFile); false when
+// the file cannot be written.
 bool WritePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
 
 // Reads any PNG as 8-bit RGB; false (and error set) when it cannot be read.

@@ -122,7 +122,7 @@ void PrintHelp(const ProgramInfo& info) {
   if (*info.about) std::printf("%s\n", info.about);
   std::printf("%s\n", HostOptionsHelp().c_str());
   if (*info.keys) std::printf("%s\n", info.keys);
-  std::printf("%s", kExitCodesHelp);
+  std::printf("%s", *info.exitCodes ? info.exitCodes : kExitCodesHelp);
   throw ProgramEnd{0};
 }
 

@@ -176,6 +176,10 @@ enum class LineKind { Blank, Command, Error };
 // One line of a script, with its number: blank (or a comment), a command, or an error.
 LineKind ParseScriptLine(std::string line, int number, ScriptCommand& command, ScriptError& error) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > kMaxScriptLineBytes) {
+    error = {number, "the line is longer than " + std::to_string(kMaxScriptLineBytes >> 10) + " KB"};
+    return LineKind::Error;
+  }
   auto words = Words(line);
   if (words.empty() || words[0][0] == '#') return LineKind::Blank;
   if (words[0] != "type") {
@@ -253,6 +257,9 @@ class FileSource final : public ScriptSource {
         const char c = buffer_[pos_++];
         if (c == '\n') break;
         line += c;
+        // Enough to tell a line that is too long (a CR before the LF aside): no more of
+        // it is kept, so a huge line costs no memory.
+        if (line.size() > kMaxScriptLineBytes + 1) break;
       }
       if (!any) return Step::End;
       ++number_;

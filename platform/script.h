@@ -31,6 +31,8 @@ struct ScriptError {
 
 // The largest input script read: far more than a million commands.
 constexpr uint64_t kMaxScriptBytes = 64ull << 20;
+// The longest line of a script, its line end aside (a `type` text of 64 KB keys).
+constexpr size_t kMaxScriptLineBytes = 64 * 1024;
 
 // Parses script text. On error returns nullopt and fills error.
 std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, ScriptError& error);

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -369,6 +372,88 @@ TEST_F(DosFileTest, WriteWholeReplacesOrKeepsTheOldFile) {
   EXPECT_EQ(EndCode([] { File::WriteWhole("NODIR\\STORY.001", "x", 1); }), 3);
   ASSERT_EQ(ConsoleLines.size(), 1u);
   EXPECT_EQ(ConsoleLines[0], "Runtime error 3: path not found (create \"NODIR\\STORY.001\")");
+}
+
+// ---- the advisory lock ----
+
+// Two processes that each read a count and write it back one higher, a hundred times,
+// under the lock, with the writer that replaces the file at every step: not one step is
+// lost, because a lock that waited on a file since replaced is taken on the new one.
+TEST_F(DosFileTest, FileLockLetsOneWriterAtATimeEvenAsTheFileIsReplaced) {
+  Put("start/count.txt", "0");
+  constexpr int kSteps = 100;
+  auto count = [] {
+    for (int step = 0; step < kSteps; ++step) {
+      FileLock lock("COUNT.TXT");
+      if (!lock.Held()) _exit(3);
+      TextFile in;
+      in.Reset("count.txt");
+      const std::string next = std::to_string(in.ReadInt() + 1);
+      in.Close();
+      File::WriteWhole("count.txt", next.data(), uint32_t(next.size()));
+    }
+  };
+  pid_t children[2];
+  for (pid_t& child : children) {
+    child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      try {
+        count();
+      } catch (const ProgramEnd& end) {
+        _exit(end.code);
+      }
+      _exit(0);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  EXPECT_EQ(Get("start/count.txt"), std::to_string(2 * kSteps));
+  EXPECT_EQ(Names("start"), std::set<std::string>{"count.txt"});
+}
+
+// While the lock is held no other lock on the file is had; a name with no file gets an
+// empty one for the lock, gone again when nothing was written; a link, a directory and a
+// missing folder give no lock and nothing is made.
+TEST_F(DosFileTest, FileLockHoldsTheFileAndMakesNothingThatStays) {
+  Put("start/stories.dir", "1\r\n");
+  {
+    FileLock lock("STORIES.DIR");
+    EXPECT_TRUE(lock.Held());
+    const int other = open(Host("start/stories.dir").c_str(), O_RDONLY);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    close(other);
+  }
+  const int after = open(Host("start/stories.dir").c_str(), O_RDONLY);
+  EXPECT_EQ(flock(after, LOCK_EX | LOCK_NB), 0) << "let go";
+  close(after);
+  EXPECT_EQ(Get("start/stories.dir"), "1\r\n");
+
+  {
+    FileLock lock("new.dir");
+    EXPECT_TRUE(lock.Held());
+    EXPECT_TRUE(fs::is_regular_file(Host("start/new.dir")));
+  }
+  EXPECT_FALSE(fs::exists(Host("start/new.dir")));
+  {
+    FileLock lock("written.dir");
+    File::WriteWhole("written.dir", "2\r\n", 3);
+  }
+  EXPECT_EQ(Get("start/written.dir"), "2\r\n");
+
+  fs::create_symlink(Host("elsewhere"), Host("start/link.dir"));
+  fs::create_directories(Host("start/folder.dir"));
+  for (const char* name : {"link.dir", "folder.dir", "nofolder\\x.dir"}) {
+    FileLock lock(name);
+    EXPECT_FALSE(lock.Held()) << name;
+  }
+  EXPECT_FALSE(fs::exists(Host("elsewhere")));
+  EXPECT_FALSE(fs::exists(Host("start/nofolder")));
 }
 
 // ---- text files ----

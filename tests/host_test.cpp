@@ -1,6 +1,8 @@
 // The host's input calls driven by scripts, its key buffer, mouse counter, colour
 // registers, clock and the end of a headless run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -29,6 +31,45 @@ TEST(ScriptParse, RejectsBadLinesWithTheirNumber) {
     EXPECT_FALSE(platform::ParseScript(c.text, error)) << c.text;
     EXPECT_EQ(error.line, c.line) << c.text;
     EXPECT_FALSE(error.message.empty());
+  }
+}
+
+// A line holds at most 64 KB (its line end aside): a `type` text of that many keys is
+// taken, one byte more is refused with the line's number, by the file as by the text.
+TEST(ScriptParse, ALineLongerThan64KilobytesIsRefused) {
+  const size_t limit = platform::kMaxScriptLineBytes;
+  ASSERT_EQ(limit, 65536u);
+  struct Case {
+    std::string line;
+    bool taken;
+  } cases[] = {
+      {"type " + std::string(limit - 5, 'a'), true},
+      {"type " + std::string(limit - 5, 'a') + "\r", true},
+      {"type " + std::string(limit - 4, 'a'), false},
+      {"type " + std::string(limit - 4, 'a') + "\r", false},
+      {"# " + std::string(limit, 'x'), false},
+      {"type " + std::string(60u << 20, 'a'), false},
+  };
+  testing_support::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.line.size()) + (c.line.back() == '\r' ? " with CR" : ""));
+    const std::string text = "wait 10\n" + c.line + "\nkey a\n";
+    platform::ScriptError error;
+    auto commands = platform::ParseScript(text, error);
+    EXPECT_EQ(bool(commands), c.taken);
+    if (commands && c.line[0] == 't') {
+      EXPECT_EQ((*commands)[1].keys.size(), limit - 5);
+    }
+    dir.Write("script.txt", text);
+    platform::ScriptError fileError;
+    auto source = platform::OpenScriptFile(dir.File("script.txt"), dir.path(), fileError);
+    EXPECT_EQ(bool(source), c.taken);
+    if (!c.taken) {
+      EXPECT_EQ(error.line, 2);
+      EXPECT_EQ(fileError.line, 2);
+      EXPECT_EQ(error.message, "the line is longer than 64 KB");
+      EXPECT_EQ(fileError.message, error.message);
+    }
   }
 }
 
@@ -303,6 +344,7 @@ namespace {
 TEST(ProgramStart, HostOptionsAndRefusals) {
   testing_support::TempDir dir;
   dir.Write("bad.txt", "wait 10\njump 3\n");
+  dir.Write("long.txt", "key esc\n# a title\ntype " + std::string(1u << 20, 'x') + "\n");
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   unsetenv("SDL_VIDEODRIVER");
@@ -319,6 +361,7 @@ TEST(ProgramStart, HostOptionsAndRefusals) {
       {"install", {"--seed"}, 2, "", "--seed"},
       {"korvex", {"--seed", "4294967296"}, 2, "", "--seed needs a number from 0 to 4294967295"},
       {"korvex", {"--seed", "-1"}, 2, "", "--seed needs a number from 0 to 4294967295"},
+      {"korvex", {"--headless", "--input", "long.txt"}, 2, "", "long.txt:3: the line is longer than 64 KB\n"},
       {"korvex", {"--help"}, 0, "--headless", ""},
       {"tellar2", {"--version"}, 0, "tellar2", ""},
       {"install", {"--version"}, 0, "install", ""},
@@ -431,6 +474,31 @@ TEST(ProgramStart, HelpTellsWhatTheProgramNeedsAndWrites) {
   }
   auto install = testing_support::RunBuiltProgram("install", {"--help"}, dir.path());
   EXPECT_EQ(install.out.find("Alt+Enter"), std::string::npos) << "install has no window";
+}
+
+// tellar2 ends with 0 after "File not found !", and its --help says so rather than the
+// host's "2 file not found"; an unreadable file is the numbered error it lists.
+TEST(ProgramStart, TellarsHelpGivesTheExitCodesItEndsWith) {
+  testing_support::TempDir dir;
+  const auto help = testing_support::RunBuiltProgram("tellar2", {"--help"}, dir.path());
+  const size_t codes = help.out.find("Exit codes");
+  ASSERT_NE(codes, std::string::npos) << help.out;
+  const std::string exitCodes = help.out.substr(codes);
+  EXPECT_NE(exitCodes.find("0, also when FILE is not there (\"File not found !\")"), std::string::npos) << exitCodes;
+  EXPECT_EQ(exitCodes.find("2 file not found"), std::string::npos) << exitCodes;
+  EXPECT_NE(exitCodes.find("5 access denied"), std::string::npos) << exitCodes;
+
+  const auto missing = testing_support::RunBuiltProgram("tellar2", {"--headless", "nosuch.ptx"}, dir.path());
+  EXPECT_EQ(missing.exitCode, 0);
+  EXPECT_NE(missing.out.find("File not found !"), std::string::npos) << missing.out;
+  if (geteuid() != 0) {
+    dir.Write("locked.ptx", "page\n");
+    chmod(dir.File("locked.ptx").c_str(), 0);
+    EXPECT_EQ(testing_support::RunBuiltProgram("tellar2", {"--headless", "locked.ptx"}, dir.path()).exitCode, 5);
+  }
+  // korvex keeps the host's list.
+  const auto korvex = testing_support::RunBuiltProgram("korvex", {"--help"}, dir.path());
+  EXPECT_NE(korvex.out.find("2 file not found"), std::string::npos) << korvex.out;
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 // boxes and the logo as the screen dumps show them, and the screen helpers and the
 // spinner in the process.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -461,6 +465,69 @@ TEST_F(InstallerRun, FullDiskEndsWithWriteErrorAndRemovesThePartialFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), 5);
   // No done text: the run ended before the pause and the dump.
   EXPECT_FALSE(fs::exists(work_.File("after.txt")));
+}
+
+// Ctrl+C, SIGTERM or a hang-up while a file is being copied: that file is removed, not
+// left cut short; the files copied before it stay whole and none after it is begun; the
+// exit code is the one a shell gives for the signal. The engine is large (a sparse file),
+// so that the installer is caught in the middle of its copy: stopped, looked at, then sent
+// the signal and let go on.
+TEST_F(InstallerRun, AnEndingSignalDuringTheCopyRemovesTheFileBeingCopied) {
+  const fs::path engine = fs::path(dist_.path()) / "KORVEX.EXE";
+  fs::resize_file(engine, 512u << 20);
+  struct Case {
+    const char* name;
+    int signal;
+    int code;
+  };
+  const Case cases[] = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = std::string("HRA_") + c.name;
+    const std::string script = Script({"type x", "key enter", "type a", "key enter", "type " + folder, "key enter"});
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int s : {SIGINT, SIGTERM, SIGHUP}) signal(s, SIG_DFL);  // whatever the test runner set
+      if (chdir(dist_.path().c_str()) != 0) _exit(126);
+      freopen("/dev/null", "r", stdin);
+      freopen(work_.File("out").c_str(), "w", stdout);
+      freopen(work_.File("err").c_str(), "w", stderr);
+      const std::string program = std::string(MORVANE_BIN_DIR) + "/install";
+      execl(program.c_str(), "install", "--headless", "--input", script.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    const fs::path target = Drive() / folder;
+    // The engine's copy has begun and is not whole.
+    auto copying = [&] {
+      std::error_code ec;
+      const auto size = fs::file_size(target / "KORVEX.EXE", ec);
+      return !ec && size < fs::file_size(engine);
+    };
+    const bool caught = testing_support::StopWhen(child, copying);
+    if (caught) {
+      kill(child, c.signal);
+      kill(child, SIGCONT);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(caught) << "the copy was never caught under way";
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), c.code) << work_.Read("err");
+    const size_t cut = size_t(std::find(installer::GameFiles.begin(), installer::GameFiles.end(), "KORVEX.EXE") -
+                              installer::GameFiles.begin());
+    EXPECT_FALSE(fs::exists(target / "KORVEX.EXE")) << "the engine was left cut short";
+    for (size_t i = 0; i < cut; ++i) {
+      const std::string name(installer::GameFiles[i]);
+      EXPECT_EQ(ReadBytes(target / name), FileBytes(i)) << name;
+    }
+    EXPECT_EQ(size_t(std::distance(fs::directory_iterator(target), fs::directory_iterator())), cut);
+    EXPECT_EQ(work_.Read("out"), "") << "no report of an installation";
+    EXPECT_NE(work_.Read("err").find("interrupted; the unfinished copy X:\\" + folder + "\\KORVEX.EXE was removed"),
+              std::string::npos)
+        << work_.Read("err");
+    fs::remove_all(target);
+  }
 }
 
 TEST_F(InstallerRun, LogoFrameOfShadesAndFullRows) {

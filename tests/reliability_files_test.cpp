@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/graph.h"
+#include "engine/core/flow.h"
 #include "engine/screens/sequences.h"
 #include "engine/stories/stories.h"
 #include "engine/stories/story_file.h"
@@ -106,6 +107,7 @@ mode_t ModeOf(const std::string& path) {
 void SaveStory() { stories::WriteStory("story.001"); }
 void SaveDirectory() {
   stories::Stories = stories::StoriesState{};
+  stories::Stories.Mode = stories::kSaveScreen;
   stories::Stories.CursorRow = 1;
   stories::Stories.SlotNames[1] = "Nova";
   stories::WriteStoryDirectory();
@@ -119,13 +121,14 @@ TEST(SafeSave, APlantedLinkBesideTheFileIsNeverFollowed) {
   struct Case {
     const char* name;
     void (*save)();
+    const char* old;  // what the file held before
   };
-  for (const Case& c : {Case{"story.001", SaveStory}, Case{"stories.dir", SaveDirectory}}) {
+  for (const Case& c : {Case{"story.001", SaveStory, "old"}, Case{"stories.dir", SaveDirectory, "1\r\nold\r\n"}}) {
     SCOPED_TRACE(c.name);
     testing_support::TempDir outside;
     outside.Write("precious", "not the game's");
     testing_support::FixtureGameDir game;
-    game.Write(c.name, "old");
+    game.Write(c.name, c.old);
     const std::string planted = std::string(c.name) + ".new";
     ASSERT_EQ(symlink(outside.File("precious").c_str(), game.File(planted).c_str()), 0);
 
@@ -133,7 +136,7 @@ TEST(SafeSave, APlantedLinkBesideTheFileIsNeverFollowed) {
     EXPECT_EQ(end.code, -1) << end.out;
     EXPECT_EQ(outside.Read("precious"), "not the game's");
     EXPECT_TRUE(S_ISREG(ModeOf(game.File(c.name))));
-    EXPECT_NE(Slurp(game.File(c.name)), "old");
+    EXPECT_NE(Slurp(game.File(c.name)), c.old);
     EXPECT_TRUE(S_ISLNK(ModeOf(game.File(planted)))) << "the planted link is not ours to remove";
   }
 }
@@ -316,6 +319,33 @@ TEST(InputScript, ALongScriptIsNotHeldInMemory) {
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
   EXPECT_LT(usage.ru_maxrss, 30 * 1024) << "KB resident at most";
+}
+
+// A dump goes to the name the script gives, whole: a link there is replaced by the new
+// file and its target never touched or created; a file there keeps its permission bits;
+// nothing is left beside.
+TEST(InputScript, ADumpReplacesALinkAtItsNameAndNeverWritesThroughIt) {
+  testing_support::FixtureGameDir game;
+  testing_support::TempDir outside;
+  outside.Write("precious", "not the game's");
+  ASSERT_EQ(symlink(outside.File("precious").c_str(), game.File("shot.png").c_str()), 0);
+  ASSERT_EQ(symlink(outside.File("created").c_str(), game.File("text.txt").c_str()), 0);
+  game.Write("attr.txt", "an older dump");
+  ASSERT_EQ(chmod(game.File("attr.txt").c_str(), 0600), 0);
+  game.Write("input.txt", "key esc\nwait 500\nshot shot.png\ntext text.txt\nattr attr.txt\n");
+  const auto run = testing_support::RunBuiltProgram("korvex", {"--headless", "--input", "input.txt"},
+                                                    game.Dir().path());
+  EXPECT_EQ(run.exitCode, platform::kExitScriptUsedUp) << run.err;
+  EXPECT_EQ(run.err.find("cannot write"), std::string::npos) << run.err;
+  EXPECT_EQ(outside.Read("precious"), "not the game's");
+  EXPECT_FALSE(std::filesystem::exists(outside.File("created")));
+  EXPECT_TRUE(testing_support::ReadShot(game.File("shot.png")).ok);
+  EXPECT_TRUE(S_ISREG(ModeOf(game.File("shot.png"))));
+  const std::string text = Slurp(game.File("text.txt"));
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 25);
+  EXPECT_EQ(ModeOf(game.File("attr.txt")), S_IFREG | 0600);
+  EXPECT_EQ(Slurp(game.File("attr.txt")).size(), 25u * 161);
+  for (const auto& name : NamesIn(game.Dir().path())) EXPECT_EQ(name.find(".new"), std::string::npos) << name;
 }
 
 // A dump that cannot be written is said on stderr with the script's line, and the path is

@@ -3,10 +3,12 @@
 // memory-only display (keys, pointer, the click latch, full screen, a small window).
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -777,6 +779,45 @@ TEST_F(SdlBackendTest, ClosingTheWindowEndsTheProgramAndKeepsTheRecord) {
     if (c.kind != ScriptCommand::Kind::Wait) kinds.push_back(c.kind);
   using K = ScriptCommand::Kind;
   EXPECT_EQ(kinds, (std::vector<K>{K::Keys, K::Move, K::Press}));
+}
+
+// PrintScreen takes the first free name of the folder. A link planted under a name, one
+// that points nowhere or one to a file, holds that name: nothing is written through it,
+// and the screenshot goes to the next name, a whole PNG.
+TEST_F(SdlBackendTest, PrintScreenTakesTheNextFreeNameAndNeverWritesThroughALink) {
+  auto host = MakeHost();
+  if (!host) GTEST_SKIP() << "SDL cannot start here";
+  testing_support::TempDir folder, outside;
+  outside.Write("precious", "not a screenshot");
+  ASSERT_EQ(symlink(outside.File("created").c_str(), folder.File("morvane-0001.png").c_str()), 0);
+  ASSERT_EQ(symlink(outside.File("precious").c_str(), folder.File("morvane-0002.png").c_str()), 0);
+  folder.Write("morvane-0003.png", "an older screenshot");
+  char here[4096];
+  ASSERT_TRUE(getcwd(here, sizeof here));
+  ASSERT_EQ(chdir(folder.path().c_str()), 0);
+  DrawCorners(*host);
+  Key(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN);
+  host->GetBackend().Pump(*host);
+  host->SetGraphicsMode(false);
+  host->Text().Write("text");
+  Key(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL);
+  host->GetBackend().Pump(*host);
+  ASSERT_EQ(chdir(here), 0);
+
+  EXPECT_FALSE(std::filesystem::exists(outside.File("created"))) << "the dangling link was followed";
+  EXPECT_EQ(outside.Read("precious"), "not a screenshot");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.File("morvane-0001.png")));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.File("morvane-0002.png")));
+  EXPECT_EQ(folder.Read("morvane-0003.png"), "an older screenshot");
+  const auto graphics = testing_support::ReadShot(folder.File("morvane-0004.png"));
+  ASSERT_TRUE(graphics.ok);
+  EXPECT_EQ(graphics.Pixel(0, 0), kRed);
+  EXPECT_EQ(graphics.Pixel(639, 479), kYellow);
+  EXPECT_TRUE(testing_support::ReadShot(folder.File("morvane-0005.png")).ok);
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"morvane-0001.png", "morvane-0002.png", "morvane-0003.png",
+                                          "morvane-0004.png", "morvane-0005.png"}));
 }
 
 TEST_F(SdlBackendTest, RealClockAndRealInput) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/devices.h"
@@ -22,8 +23,11 @@
 #include "engine/world/formats.h"
 #include "engine/world/game_data.h"
 #include "engine/world/world.h"
+#include "platform/dosfile.h"
 #include "platform/host.h"
+#include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/script.h"
 #include "tests/support/fixture_game.h"
 #include "tests/support/headless.h"
 
@@ -95,6 +99,9 @@ std::set<std::string> NewFilesIn(const std::string& dir) {
 }
 
 const std::string kUnnamed = stories::kUnnamedSlot;
+
+// Escape cuts the title short; then the menu.
+const std::string kToMenu = "key esc\nwait 500\nkey esc\nwait 300\n";
 
 // ---- the story file ----
 
@@ -269,6 +276,7 @@ TEST(StoryDisk, AFileWrittenAnewReplacesOneInAnotherCase) {
   EXPECT_EQ(OnStoryScreen("",
                           [&](Host&) {
                             World = SampleWorld();
+                            stories::Stories.Mode = stories::kSaveScreen;
                             stories::Stories.CursorRow = 3;
                             stories::WriteStory("story.003");
                             stories::WriteStoryDirectory();
@@ -690,8 +698,6 @@ testing_support::ProgramRun RunKorvexWithFileLimit(const std::string& folder, in
   return run;
 }
 
-// Escape cuts the title short; then the menu.
-const std::string kToMenu = "key esc\nwait 500\nkey esc\nwait 300\n";
 
 TEST(FailedWrite, LeavesThePreviousStoryAndDirectoryWhole) {
   struct Case {
@@ -718,6 +724,90 @@ TEST(FailedWrite, LeavesThePreviousStoryAndDirectoryWhole) {
     EXPECT_TRUE(game.Read("story.001") == oldStory) << c.name << ": the old story changed";
     EXPECT_EQ(game.Read("stories.dir"), oldDirectory) << c.name;
     EXPECT_TRUE(NewFilesIn(game.Dir().path()).empty()) << c.name;
+  }
+}
+
+// ---- two programs in one folder ----
+
+// The test host's machine, with a call made at its first pump: the moment the program
+// first looks for input or pauses.
+class HostThatCallsOnce final : public platform::Backend {
+ public:
+  std::function<void()> atFirstPump;
+  bool VirtualClock() const override { return true; }
+  uint64_t NowUs() override { return nowUs_; }
+  void Idle(uint64_t us) override { nowUs_ += us; }
+  void Pump(platform::Machine&) override {
+    if (auto call = std::exchange(atFirstPump, nullptr)) call();
+  }
+  void Present(platform::Machine&) override {}
+  void Tone(uint32_t, uint64_t) override {}
+  uint64_t FrameUs() const override { return 0; }
+
+ private:
+  uint64_t nowUs_ = 0;
+};
+
+// Program A opens its Load or Save screen and reads the story directory; then program B,
+// a korvex of its own, saves slot 2 as "Beta"; then A saves or loads slot 1. The directory
+// A writes keeps B's name: it was read again just before it was written.
+TEST(TwoPrograms, ASaveOrLoadKeepsTheNameAnotherSavedMeanwhile) {
+  struct Case {
+    const char* name;
+    stories::StoryScreenMode mode;
+    std::string keysOfA;
+  };
+  const Case cases[] = {
+      {"A saves slot 1", stories::kSaveScreen, "key space\ntype Alfa\nkey enter\n"},
+      {"A loads slot 1", stories::kLoadScreen, "key space\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::FixtureGameDir game;
+    if (c.mode == stories::kLoadScreen) {
+      game.Write("story.001", StoryOf(SampleWorld()));
+      game.Write("stories.dir", Directory(1, {"Alfa"}));
+    }
+    game.Write("b.txt", kToMenu + "key right right space\nwait 300\nkey down space\ntype Beta\nkey enter\nwait 300\n");
+    testing_support::ProgramRun b;
+    bool bRan = false;
+
+    platform::ScriptError error;
+    auto keys = platform::ParseScript(c.keysOfA, error);
+    ASSERT_TRUE(keys);
+    auto backend = std::make_unique<HostThatCallsOnce>();
+    HostThatCallsOnce& hooks = *backend;
+    platform::HostOptions options;
+    options.headless = true;
+    platform::Machine machine(std::move(backend), options);
+    machine.SetScript(std::make_unique<platform::Script>(std::move(*keys), "A"));
+    platform::SetTheHost(&machine);
+    platform::dos::ResetLocation();
+    int driver = 0, graphicsMode = 0;
+    graph::initgraph(driver, graphicsMode, "");
+    devices::MouseShow();
+    core::Flow = core::FlowState{};
+    Stories = stories::StoriesState{};
+    stories::ResetExitRowName();
+    World = SampleWorld({7, 7});
+    hooks.atFirstPump = [&] {
+      b = testing_support::RunBuiltProgram("korvex", {"--headless", "--input", "b.txt"}, game.Dir().path());
+      bRan = true;
+    };
+    bool done = false;
+    try {
+      done = stories::ShowLoadSaveScreen(c.mode);
+    } catch (const platform::ProgramEnd& end) {
+      ADD_FAILURE() << "A ended with " << end.code;
+    }
+    platform::SetTheHost(nullptr);
+
+    ASSERT_TRUE(bRan);
+    EXPECT_EQ(b.exitCode, platform::kExitScriptUsedUp) << b.err;
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(Exists(game, "story.002"));
+    EXPECT_EQ(game.Read("stories.dir"), Directory(1, {"Alfa", "Beta"}));
+    EXPECT_TRUE(NewFilesIn(game.Dir().path()).empty());
   }
 }
 

@@ -238,6 +238,7 @@ class PtyRun {
   }
   void Type(const std::string& bytes) { EXPECT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
   void Signal(int signal) { kill(pid_, signal); }
+  int Pid() const { return pid_; }
 
   // Waits for the end; reads what is left. The wait status, or -1 after a few seconds.
   int Finish() {
@@ -398,6 +399,42 @@ TEST_F(TerminalInstall, EveryWayOfBeingStoppedGivesTheTerminalBack) {
     EXPECT_EQ(out.substr(out.rfind(kLeave) + std::strlen(kLeave)).find("\x1b[?1049h"), std::string::npos);
     EXPECT_TRUE(run.ModesAsBefore());
   }
+}
+
+// Ctrl+C in the middle of a copy (the engine, large here): the file being copied is
+// removed, the terminal gets its modes and its screen back, and the exit code is 130.
+TEST_F(TerminalInstall, CtrlCDuringTheCopyRemovesTheFileAndGivesTheTerminalBack) {
+  const std::filesystem::path engine = std::filesystem::path(dist_.path()) / "KORVEX.EXE";
+  std::filesystem::resize_file(engine, 512u << 20);
+  const std::filesystem::path copy = std::filesystem::path(drive_.path()) / "HRA" / "KORVEX.EXE";
+  PtyRun run(100, 30, dist_.path());
+  ASSERT_TRUE(run.WaitFor("probihat"));
+  run.Type("x\r");
+  ASSERT_TRUE(run.WaitFor("instalaci ?"));
+  run.Type("a\r");
+  ASSERT_TRUE(run.WaitFor("adresare"));
+  run.Type("HRA\r");
+  const bool caught = testing_support::StopWhen(run.Pid(), [&] {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(copy, ec);
+    return !ec && size < std::filesystem::file_size(engine);
+  });
+  ASSERT_TRUE(caught) << "the copy was never caught under way";
+  run.Type("\x03");
+  run.Signal(SIGCONT);
+  const int status = run.Finish();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 130) << run.Err();
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  EXPECT_TRUE(std::filesystem::exists(copy.parent_path() / "CROSS.SET")) << "a file copied before it";
+  EXPECT_NE(run.Err().find("interrupted; the unfinished copy X:\\HRA\\KORVEX.EXE was removed"), std::string::npos)
+      << run.Err();
+  const std::string& out = run.Out();
+  const size_t leave = out.rfind(kLeave);
+  ASSERT_NE(leave, std::string::npos);
+  EXPECT_EQ(out.find("\x1b[?1049h", leave), std::string::npos);
+  EXPECT_EQ(out.find("The game is installed"), std::string::npos);
+  EXPECT_TRUE(run.ModesAsBefore());
 }
 
 }  // namespace

@@ -49,7 +49,9 @@ void NameStorySlots();
 void ReadStory(std::string_view fileName);
 // Writes the running game as a story file.
 void WriteStory(std::string_view fileName);
-// Writes the cursor row and the slot table's names of slots 1..5.
+// Writes the cursor row and the names of slots 1..5: under the directory's lock the slot
+// table is read again from the disk (another korvex may have saved meanwhile), and in
+// Save mode the cursor row's slot keeps the name just given.
 void WriteStoryDirectory();
 // The end for a story file whose check value does not match: a line, a warble, exit 0.
 [[noreturn]] void StoryFileFailure();

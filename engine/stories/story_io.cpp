@@ -77,6 +77,21 @@ void WriteStory(std::string_view fileName) {
 }
 
 void WriteStoryDirectory() {
+  // Another korvex may have saved in this folder since the screen was opened: under the
+  // directory's lock the slot table is read again from the disk, and only the row just
+  // saved keeps this program's name; the row loaded or saved becomes the cursor row.
+  platform::dos::FileLock lock(kStoryDirectoryFile);
+  const int row = Stories.CursorRow;
+  const bool saved = Stories.Mode == kSaveScreen && row >= 1 && row <= kStorySlotCount;
+  const std::string savedName = saved ? Stories.SlotNames[row] : std::string();
+  const bool savedPresent = saved && Stories.SlotPresent[row];
+  ProbeStorySlots();
+  NameStorySlots();
+  Stories.CursorRow = uint8_t(row);
+  if (saved) {
+    Stories.SlotNames[row] = savedName;
+    Stories.SlotPresent[row] = savedPresent;
+  }
   SlotNameList names;
   for (int slot = 1; slot <= kStorySlotCount; ++slot) names[size_t(slot - 1)] = Stories.SlotNames[slot];
   const std::string text = EncodeStoryDirectory(Stories.CursorRow, names);

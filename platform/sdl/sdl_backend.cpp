@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -19,6 +18,7 @@
 
 #include "platform/codepage.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/host_files.h"
 #include "platform/png.h"
 #include "platform/display/console_font.h"
 #include "platform/sdl/display_connection.h"
@@ -96,16 +96,13 @@ int DefaultScale() {
   return std::clamp(scale, 1, kMaxDefaultScale);
 }
 
-// A screenshot name in the current folder that is not taken yet.
-std::string FreeScreenshotName() {
-  for (int n = 1; n < 10000; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "morvane-%04d.png", n);
-    std::error_code ec;
-    if (!std::filesystem::exists(name, ec)) return name;
-  }
-  return "";
+// The screenshots' names in the current folder: morvane-0001.png, morvane-0002.png...
+std::string ScreenshotName(int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "morvane-%04d.png", n);
+  return name;
 }
+constexpr int kScreenshotNames = 9999;
 
 class SdlBackend final : public Backend {
  public:
@@ -386,7 +383,7 @@ void SdlBackend::ToggleFullscreen() {
 }
 
 // The text screen as the window shows it, without the cursor and the pointer.
-bool SaveTextScreenshot(Machine& host, const std::string& path) {
+std::vector<uint8_t> TextScreenRgb(Machine& host) {
   std::vector<uint32_t> argb(size_t(kScreenWidth) * kScreenHeight);
   TextLook look;
   look.cursorOn = false;
@@ -397,14 +394,16 @@ bool SaveTextScreenshot(Machine& host, const std::string& path) {
     rgb[i * 3 + 1] = uint8_t(argb[i] >> 8);
     rgb[i * 3 + 2] = uint8_t(argb[i]);
   }
-  return WritePngRgb(path, kScreenWidth, kScreenHeight, rgb);
+  return rgb;
 }
 
+// A new file under the first free name: a name that anything holds (a file, a folder, a
+// link, even one that points nowhere) is taken, and nothing is ever written through a link.
 void SdlBackend::TakeScreenshot(Machine& host) {
-  const std::string name = FreeScreenshotName();
-  const bool saved = !name.empty() && (host.GraphicsMode() ? host.SaveScreenshot(name)
-                                                           : SaveTextScreenshot(host, name));
-  if (saved)
+  std::string png, name;
+  if (EncodePngRgb(kScreenWidth, kScreenHeight, host.GraphicsMode() ? host.ScreenRgb() : TextScreenRgb(host), png))
+    name = WriteWholeFileAtFreeName(ScreenshotName, kScreenshotNames, png);
+  if (!name.empty())
     std::fprintf(stderr, "%s: screenshot saved as %s\n", name_.c_str(), name.c_str());
   else
     std::fprintf(stderr, "%s: cannot save a screenshot in this folder\n", name_.c_str());

@@ -2,6 +2,8 @@
 // native build uses libpng, which has no build for the browser here).
 #include "platform/png.h"
 
+#include "platform/host_files.h"
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -10,9 +12,19 @@
 
 namespace platform {
 
-bool WritePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+bool EncodePngRgb(int width, int height, const std::vector<uint8_t>& rgb, std::string& png) {
   if (width <= 0 || height <= 0 || rgb.size() < size_t(width) * height * 3) return false;
-  return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+  int size = 0;
+  unsigned char* bytes = stbi_write_png_to_mem(rgb.data(), width * 3, width, height, 3, &size);
+  if (!bytes) return false;
+  png.assign(reinterpret_cast<const char*>(bytes), size_t(size));
+  STBIW_FREE(bytes);
+  return true;
+}
+
+bool WritePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+  std::string png;
+  return EncodePngRgb(width, height, rgb, png) && WriteWholeFile(path, png);
 }
 
 bool ReadPngRgb(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb,

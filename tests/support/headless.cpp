@@ -1,10 +1,12 @@
 // Test support: headless runs, temporary folders, screenshots.
 #include "tests/support/headless.h"
 
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -62,6 +64,19 @@ ProgramRun RunBuiltProgram(const std::string& name, const std::vector<std::strin
   run.out = capture.Read("out");
   run.err = capture.Read("err");
   return run;
+}
+
+bool StopWhen(int pid, const std::function<bool()>& found) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (kill(pid, SIGSTOP) != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status)) return false;
+    if (found()) return true;
+    kill(pid, SIGCONT);
+    usleep(500);
+  }
+  return false;
 }
 
 uint32_t Shot::Pixel(int x, int y) const {

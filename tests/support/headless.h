@@ -38,6 +38,11 @@ struct ProgramRun {
 ProgramRun RunBuiltProgram(const std::string& name, const std::vector<std::string>& args,
                            const std::string& folder);
 
+// Catches a running child at a moment: stops it (SIGSTOP), asks found() while it stands
+// still, and lets it go on (SIGCONT) until found() says yes; the child is then left
+// stopped. False when the child ended first or ten seconds passed.
+bool StopWhen(int pid, const std::function<bool()>& found);
+
 // Reads a PNG screenshot; rgb is 640 x 480 x 3.
 struct Shot {
   int width = 0, height = 0;
