@@ -158,7 +158,7 @@ void CopyGame() {
   }
   DrawBox(5, 10, 80, 12, kBlue, kYellow, kWhite);
   TextWindow().Write(kCopying);
-  for (std::string_view name : GameFiles) InstallFile(name);
+  for (std::string_view name : kDistributionFiles) InstallFile(name);
   DrawBox(5, 10, 80, 12, kBlue, kYellow, kWhite);
   TextWindow().Write(kDone);
   Installer.Installed = true;

@@ -8,11 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "installer/distribution.h"
+
 namespace installer {
 
 constexpr int32_t kRequiredKb = 740;      // the game's need on the target drive
 constexpr uint32_t kBlockSize = 2048;     // bytes copied per read and write
-constexpr int kFileCount = 45;
 
 // The installer's state, all of it, zero at the start of a run.
 struct InstallerState {
@@ -31,8 +32,6 @@ struct InstallerState {
 };
 extern InstallerState Installer;
 
-// The files of the game, in the order they are copied.
-extern const std::array<std::string_view, kFileCount> GameFiles;
 
 // ---- the dialogue ----
 

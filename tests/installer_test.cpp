@@ -44,7 +44,7 @@ constexpr uint8_t kLogoAttr = 0x06;       // brown on black
 size_t FileSize(size_t i) {
   static const size_t kFirst[] = {0, 1, 2048, 4096, 5000};
   if (i < std::size(kFirst)) return kFirst[i];
-  if (installer::GameFiles[i] == "KORVEX.EXE") return 40000;
+  if (installer::kDistributionFiles[i] == "KORVEX.EXE") return 40000;
   return 100 + (i * 733) % 3000;
 }
 
@@ -153,10 +153,10 @@ void ExpectField(const ScreenDump& s, int first, int last, int row) {
 class InstallerRun : public testing::Test {
  protected:
   void SetUp() override {
-    for (size_t i = 0; i < installer::GameFiles.size(); ++i) {
-      const fs::path file = fs::path(dist_.path()) / std::string(installer::GameFiles[i]);
-      dist_.Write(std::string(installer::GameFiles[i]), FileBytes(i));
-      fs::permissions(file, fs::perms(FileMode(installer::GameFiles[i])));
+    for (size_t i = 0; i < installer::kDistributionFiles.size(); ++i) {
+      const fs::path file = fs::path(dist_.path()) / std::string(installer::kDistributionFiles[i]);
+      dist_.Write(std::string(installer::kDistributionFiles[i]), FileBytes(i));
+      fs::permissions(file, fs::perms(FileMode(installer::kDistributionFiles[i])));
     }
     setenv("MORVANE_DRIVE_X", drive_.path().c_str(), 1);
     unsetenv("MORVANE_DRIVE_X_FREE_KB");
@@ -368,8 +368,8 @@ TEST_F(InstallerRun, InstallsAllFilesByteForByteWithTheirModes) {
                         "key enter", "wait 0", "dump copying", "wait 500", "dump done"});
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   const fs::path target = Drive() / "Hra";
-  for (size_t i = 0; i < installer::GameFiles.size(); ++i) {
-    const std::string name(installer::GameFiles[i]);
+  for (size_t i = 0; i < installer::kDistributionFiles.size(); ++i) {
+    const std::string name(installer::kDistributionFiles[i]);
     SCOPED_TRACE(name);
     EXPECT_EQ(ReadBytes(target / name), FileBytes(i));
     EXPECT_EQ(ModeOf(target / name), FileMode(name));
@@ -447,7 +447,7 @@ TEST_F(InstallerRun, MissingSourceFileEndsWithErrorTwoAndKeepsWhatWasCopied) {
   ProgramRun run = Run({"type x", "key enter", "type a", "key enter", "type HRA", "key enter"});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "Runtime error 2: file not found (open \"GET.GDT\")\n");
-  for (size_t i = 0; i < 9; ++i) EXPECT_EQ(ReadBytes(Drive() / "HRA" / std::string(installer::GameFiles[i])), FileBytes(i));
+  for (size_t i = 0; i < 9; ++i) EXPECT_EQ(ReadBytes(Drive() / "HRA" / std::string(installer::kDistributionFiles[i])), FileBytes(i));
   EXPECT_FALSE(fs::exists(Drive() / "HRA" / "GET.GDT"));
   EXPECT_FALSE(fs::exists(Drive() / "HRA" / "GUYS.IMG"));
 }
@@ -461,7 +461,7 @@ TEST_F(InstallerRun, FullDiskEndsWithWriteErrorAndRemovesThePartialFile) {
   EXPECT_EQ(run.out, "Runtime error 101: disk write error (write \"X:\\HRA\\KORVEX.EXE\")\n");
   const fs::path target = Drive() / "HRA";
   EXPECT_FALSE(fs::exists(target / "KORVEX.EXE"));
-  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(ReadBytes(target / std::string(installer::GameFiles[i])), FileBytes(i));
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(ReadBytes(target / std::string(installer::kDistributionFiles[i])), FileBytes(i));
   EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), 5);
   // No done text: the run ended before the pause and the dump.
   EXPECT_FALSE(fs::exists(work_.File("after.txt")));
@@ -514,11 +514,11 @@ TEST_F(InstallerRun, AnEndingSignalDuringTheCopyRemovesTheFileBeingCopied) {
     ASSERT_TRUE(caught) << "the copy was never caught under way";
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), c.code) << work_.Read("err");
-    const size_t cut = size_t(std::find(installer::GameFiles.begin(), installer::GameFiles.end(), "KORVEX.EXE") -
-                              installer::GameFiles.begin());
+    const size_t cut = size_t(std::find(installer::kDistributionFiles.begin(), installer::kDistributionFiles.end(), "KORVEX.EXE") -
+                              installer::kDistributionFiles.begin());
     EXPECT_FALSE(fs::exists(target / "KORVEX.EXE")) << "the engine was left cut short";
     for (size_t i = 0; i < cut; ++i) {
-      const std::string name(installer::GameFiles[i]);
+      const std::string name(installer::kDistributionFiles[i]);
       EXPECT_EQ(ReadBytes(target / name), FileBytes(i)) << name;
     }
     EXPECT_EQ(size_t(std::distance(fs::directory_iterator(target), fs::directory_iterator())), cut);

@@ -59,7 +59,7 @@ const std::map<std::string, std::set<std::string>>& AllowedLayers() {
     a["installer"] = {"platform", "installer"};
     a["main"] = {"platform", "platform/sdl", "platform/terminal", "engine/core", "presenter", "installer"};
     a["kit"] = a["engine/core"];
-    a["kit"].insert("kit");
+    a["kit"].insert({"kit", "installer"});  // the distribution's list of files
     a["webpage"] = {"platform", "platform/headless", "platform/web", "common", "engine/core", "presenter", "webpage"};
     return a;
   }();

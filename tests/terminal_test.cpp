@@ -289,7 +289,7 @@ constexpr char kLeave[] = "\x1b[?1049l";
 class TerminalInstall : public testing::Test {
  protected:
   void SetUp() override {
-    for (auto name : installer::GameFiles) dist_.Write(std::string(name), "bytes of " + std::string(name));
+    for (auto name : installer::kDistributionFiles) dist_.Write(std::string(name), "bytes of " + std::string(name));
     setenv("MORVANE_DRIVE_X", drive_.path().c_str(), 1);
     unsetenv("MORVANE_DRIVE_X_FREE_KB");
   }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "installer/distribution.h"
 #include "kit/cli/commands.h"
 #include "kit/source/diagnostics.h"
 #include "kit/source/files.h"
@@ -12,19 +13,7 @@ namespace kit {
 
 // The installer's list, in its order and its case.
 const std::vector<std::string>& DistributionNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> n = {"MORVANE.FAQ", "README.TXT", "ACT.SET",     "CHATS.CTX",    "CROSS.SET",   "KORVEX.EXE",
-                                  "FATE_001.GDT", "FATE_003.GDT", "FATE_004.GDT", "GET.GDT", "GUYS.IMG"};
-    for (int i = 0; i <= 19; ++i) {
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "HOOD_%03d.LIM", i);
-      n.push_back(buf);
-    }
-    for (const char* s : {"ITEM.SET", "ITEMS.CTX", "LIM.GDT", "LOGO.IMG", "MAP.GDT", "MENU.SET", "OUTRO.CTX",
-                          "PLACES.CTX", "SIGN.IMG", "TITLE.IMG", "VERBS.PTX", "!TORVINA.BAT", "TELLAR2.EXE", "INTRO.PTX"})
-      n.push_back(s);
-    return n;
-  }();
+  static const std::vector<std::string> names(installer::kDistributionFiles.begin(), installer::kDistributionFiles.end());
   return names;
 }
 
