@@ -196,11 +196,10 @@ struct Solver::Impl {
     }
     if (!near) return false;
     auto recount = [&](const world::Slots& was, const world::Slots& now) {
-      if (std::memcmp(was.data(), now.data(), world::kSlots) == 0) return;
       for (size_t k = 0; k < made.size(); ++k)
         n[k] += int(std::count(now.begin(), now.end(), made[k])) - int(std::count(was.begin(), was.end(), made[k]));
     };
-    for (size_t i = 0; i < w.Map.size(); ++i) recount(w.Map[i].slots, after.Map[i].slots);
+    ForEachChangedPlace(w, after, [&](size_t i) { recount(w.Map[i].slots, after.Map[i].slots); });
     recount(w.Inventory, after.Inventory);
     for (size_t k = 0; k < made.size(); ++k)
       if (made[k] && n[k] > allowed[made[k]]) return true;

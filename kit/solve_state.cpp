@@ -103,35 +103,14 @@ void StateCodec::Pack(const world::WorldState& w, int representative, uint8_t la
   const size_t carried = Used(w.Inventory);
   bytes[n++] = uint8_t(carried);
   for (size_t k = 0; k < carried; ++k) bytes[n++] = w.Inventory[k];
-  // The places that differ from the start, in order. Most do not: the map is compared
-  // with the start's eight bytes at a time, and only the places a differing word touches
-  // are looked at one by one.
-  static_assert(sizeof(world::MapCell) == 1 + world::kSlots && sizeof(w.Map) == world::kPlaceCount * sizeof(world::MapCell));
-  constexpr size_t kCell = sizeof(world::MapCell), kMapBytes = sizeof(w.Map);
-  const auto* now = reinterpret_cast<const uint8_t*>(w.Map.data());
-  const auto* was = reinterpret_cast<const uint8_t*>(base_.Map.data());
-  size_t nextPlace = 0;  // the first place not looked at yet
-  auto lookUpTo = [&](size_t last) {
-    for (; nextPlace <= last; ++nextPlace) {
-      if (std::memcmp(now + nextPlace * kCell, was + nextPlace * kCell, kCell) == 0) continue;
-      const world::MapCell& cell = w.Map[nextPlace];
-      const size_t used = Used(cell.slots);
-      bytes[n++] = uint8_t(nextPlace);
-      bytes[n++] = cell.exits;
-      bytes[n++] = uint8_t(used);
-      for (size_t k = 0; k < used; ++k) bytes[n++] = cell.slots[k];
-    }
-  };
-  for (size_t at = 0; at + 8 <= kMapBytes; at += 8) {
-    uint64_t a, b;
-    std::memcpy(&a, now + at, 8);
-    std::memcpy(&b, was + at, 8);
-    if (a == b) continue;
-    nextPlace = std::max(nextPlace, at / kCell);
-    lookUpTo((at + 7) / kCell);
-  }
-  nextPlace = std::max(nextPlace, (kMapBytes / 8 * 8) / kCell);  // the bytes after the last whole word
-  lookUpTo(world::kPlaceCount - 1);
+  ForEachChangedPlace(w, base_, [&](size_t i) {
+    const world::MapCell& cell = w.Map[i];
+    const size_t used = Used(cell.slots);
+    bytes[n++] = uint8_t(i);
+    bytes[n++] = cell.exits;
+    bytes[n++] = uint8_t(used);
+    for (size_t k = 0; k < used; ++k) bytes[n++] = cell.slots[k];
+  });
   out.assign(reinterpret_cast<const char*>(bytes.data()), n);
 }
 
