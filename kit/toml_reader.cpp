@@ -96,15 +96,14 @@ class LimitScan {
   }
   // Words joined by dots, blanks allowed around each dot.
   void Chain() {
-    const int line = line_;
-    const int column = Column(i_);
+    const size_t start = i_;  // on the line being read: a key does not span lines
     int parts = 0;
     for (;;) {
       if (s_[i_] == '"' || s_[i_] == '\'') QuotedString();
       else
         while (i_ < s_.size() && IsBareKeyChar(s_[i_])) Next();
       if (++parts > kMaxTomlKeyParts)
-        Fail({shown_, line, column}, "a key of more than " + std::to_string(kMaxTomlKeyParts) +
+        Fail({shown_, line_, Column(start)}, "a key of more than " + std::to_string(kMaxTomlKeyParts) +
                                          " parts joined by dots (the kit reads keys of at most " +
                                          std::to_string(kMaxTomlKeyParts) + ")");
       SkipBlanks();
