@@ -9,7 +9,6 @@
 #include <numeric>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "engine/world/formats.h"
 #include "kit/solve_state.h"
