@@ -11,10 +11,11 @@
 
 #include "engine/world/formats.h"
 #include "engine/world/scramble.h"
-#include "kit/source/build.h"
 #include "kit/cli/commands.h"
+#include "kit/source/build.h"
 #include "kit/source/files.h"
 #include "kit/source/text.h"
+#include "kit/source/toml_reader.h"
 #include "kit/source/unpack.h"
 #include "platform/png.h"
 #include "tests/support/fixture_game.h"
@@ -200,6 +201,120 @@ TEST_F(KitSourceErrors, TheProgramWritesNothingOnAnError) {
   size_t entries = 0;
   for (const auto& e : fs::directory_iterator(out.path())) entries += e.path().filename() != "out" && e.path().filename() != "err";
   EXPECT_EQ(entries, 1u);  // no temporary folder left beside it
+}
+
+std::string Joined(const std::string& part, int count, const std::string& dot = ".") {
+  std::string s = part;
+  for (int i = 1; i < count; ++i) s += dot + part;
+  return s;
+}
+
+std::string Repeated(const std::string& s, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += s;
+  return out;
+}
+
+TEST_F(KitSourceErrors, HugeKeysAndDeepNestingEndInAnErrorNotACrash) {
+  // The TOML library recurses once for each part of a key: tens of thousands of parts
+  // overflow its stack unless they are refused before it reads the text.
+  struct Case {
+    const char* name;
+    std::string text;  // appended to items.toml
+    std::string error;  // the error line ends with this
+  };
+  const Case cases[] = {
+      {"a dotted key of 40,000 parts", Joined("a", 40000) + " = 1\n",
+       ":1: error: a key of more than 64 parts joined by dots (the kit reads keys of at most 64)"},
+      {"a table header of 40,000 parts", "[" + Joined("a", 40000) + "]\n",
+       ":2: error: a key of more than 64 parts joined by dots (the kit reads keys of at most 64)"},
+      {"inline tables nested 300 deep", "x = " + Repeated("{a = ", 300) + "1" + Repeated("}", 300) + "\n",
+       "exceeded maximum nested value depth of 256 (TOML_MAX_NESTED_VALUES)"},
+      {"lists nested 300 deep", "x = " + Repeated("[", 300) + Repeated("]", 300) + "\n",
+       "exceeded maximum nested value depth of 256 (TOML_MAX_NESTED_VALUES)"},
+      // The deepest tables the two limits let through: 250 inline tables under keys of 64 parts.
+      {"250 inline tables under keys of 64 parts", "[x]\ny = " + Repeated("{" + Joined("b", 64) + " = ", 250) + "1" +
+                                                        Repeated("}", 250) + "\n",
+       ":2: error: unknown key 'x' (known keys here: items, icons)"},
+  };
+  const std::string items = Read("items.toml");
+  const int lines = int(std::count(items.begin(), items.end(), '\n'));
+  for (const auto& c : cases) {
+    dir.Write("items.toml", items + c.text);
+    auto run = testing_support::RunBuiltProgram("morvane-kit", {"check", dir.path()}, dir.path());
+    EXPECT_EQ(run.exitCode, 2) << c.name << ": " << run.err;
+    EXPECT_TRUE(run.err.starts_with(dir.File("items.toml") + ":" + std::to_string(lines + 1) + ":")) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << c.name << ": " << run.err;
+  }
+}
+
+TEST(KitToml, KeyPartsAreCountedOutsideStringsAndCommentsOnly) {
+  const std::string dots = Repeated("x.", 100);
+  struct Case {
+    const char* name;
+    std::string text;
+    int line, column;  // of the error; 0: none
+  };
+  const Case cases[] = {
+      {"a key of 64 parts", Joined("a", 64) + " = 1\n", 0, 0},
+      {"a key of 65 parts", Joined("a", 65) + " = 1\n", 1, 1},
+      {"blanks around the dots", "b = 2\n  " + Joined("a", 65, " . ") + " = 1\n", 2, 3},
+      {"a header of 64 parts", "[" + Joined("a", 64) + "]\nb = 1\n", 0, 0},
+      {"a header of 65 parts", "[" + Joined("a", 65) + "]\n", 1, 2},
+      {"an array header of 65 parts", "[[ " + Joined("a", 65) + " ]]\n", 1, 4},
+      {"quoted parts: 64", Joined("\"a\"", 32) + "." + Joined("'b'", 32) + " = 1\n", 0, 0},
+      {"quoted parts: 65", Joined("\"a\"", 32) + "." + Joined("'b'", 32) + ".c = 1\n", 1, 1},
+      {"an inline table's key of 65 parts", "t = { a = 1, " + Joined("b", 65) + " = 2 }\n", 1, 14},
+      {"dots inside a quoted key", "\"" + dots + "\" = 1\n'" + dots + "y'.b = 2\n", 0, 0},
+      {"dots inside texts", "a = \"" + dots + "\"\nb = '" + dots + "'\nc = [\"" + dots + "\", '" + dots + "']\n", 0, 0},
+      {"an escaped quote inside a text", "a = \"\\\"" + dots + "\\\"\"\n", 0, 0},
+      {"dots in a multi-line text", "a = \"\"\"\n" + dots + "\n\"quoted\" \\\"\"\" " + dots + "\n\"\"\"\n" +
+                                        "b = '''" + dots + "\n'''\n", 0, 0},
+      {"a multi-line text ending in quotes", "a = \"\"\"x\"\"\"\"\"\n" + Joined("a", 65) + " = 1\n", 2, 1},
+      {"a literal multi-line text ending in quotes", "a = '''x'''''\n" + Joined("a", 65) + " = 1\n", 2, 1},
+      {"dots in a comment", "a = 1 # " + dots + "\n# " + dots + "\n", 0, 0},
+      {"numbers and times", "a = [1.5, -2.0e3, 1979-05-27T07:32:00.999]\nb = 0.5\n", 0, 0},
+      {"a key after a two-line text", "a = \"\"\"\n" + dots + "\"\"\"\n" + Joined("\"k\"", 65) + " = 1\n", 3, 1},
+      {"the column in letters", "t = { \"ž\" = 1, " + Joined("b", 65) + " = 2 }\n", 1, 16},
+  };
+  for (const auto& c : cases) {
+    try {
+      kit::CheckTomlLimits(c.text, "f.toml");
+      EXPECT_EQ(c.line, 0) << c.name << ": not refused";
+      EXPECT_NO_THROW(toml::parse(c.text)) << c.name << ": the table's legal case is no TOML";
+    } catch (const kit::SourceError& e) {
+      EXPECT_EQ(e.where.line * 1000 + e.where.column, c.line * 1000 + c.column) << c.name << ": " << e.Line();
+      EXPECT_NE(std::string(e.what()).find("more than 64 parts"), std::string::npos) << c.name;
+    }
+  }
+}
+
+TEST(KitToml, ALineOverTheLimitIsRefusedWhereverItStands) {
+  const std::string longest(kit::kMaxTomlLineBytes - 6, 'x');  // a = "..." fills the line
+  struct Case {
+    const char* name;
+    std::string text;
+    int line;  // of the error; 0: none
+  };
+  const Case cases[] = {
+      {"the longest line", "b = 1\na = \"" + longest + "\"\n", 0},
+      {"the longest line with CR LF", "a = \"" + longest + "\"\r\nb = 1\r\n", 0},
+      {"the longest last line without a line end", "b = 1\na = \"" + longest + "\"", 0},
+      {"one byte more", "b = 1\na = \"" + longest + "x\"\n", 2},
+      {"one byte more on the last line", "b = 1\na = \"" + longest + "x\"", 2},
+      {"inside a multi-line text", "a = \"\"\"\n" + longest + "xxxxxxx\n\"\"\"\n", 2},
+      {"in a comment", "# " + longest + "xxxxx\n", 1},
+  };
+  for (const auto& c : cases) {
+    try {
+      kit::CheckTomlLimits(c.text, "f.toml");
+      EXPECT_EQ(c.line, 0) << c.name << ": not refused";
+    } catch (const kit::SourceError& e) {
+      EXPECT_EQ(e.Line(), "f.toml:" + std::to_string(c.line) + ":1: error: the line is longer than 65536 bytes; "
+                                                                "the kit reads TOML lines of at most 64 KiB")
+          << c.name;
+    }
+  }
 }
 
 // ---- text ----

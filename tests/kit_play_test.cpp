@@ -3,9 +3,12 @@
 // the win in korvex headless to the program's end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <tuple>
 
 #include "common/packed_image.h"
 #include "engine/world/formats.h"
@@ -304,6 +307,126 @@ TEST(KitSolve, WalkingComponentsGiveTheSameAnswersAsPlaces) {
     EXPECT_EQ(!reports[1].deadKeys.empty(), c.deadEnds) << c.what;
     EXPECT_EQ(reports[1].deadEntries > 0, c.deadEnds) << c.what;
     EXPECT_LT(reports[1].states, reports[0].states) << c.what;
+  }
+}
+
+std::string ReportText(const kit::Solver& solver, const kit::SolveReport& report, const kit::SolveOptions& options,
+                       int& exitCode) {
+  std::FILE* f = std::tmpfile();
+  exitCode = kit::PrintSolveReport(f, solver, report, options, 1, {});
+  std::string text(size_t(std::ftell(f)), '\0');
+  std::rewind(f);
+  text.resize(std::fread(text.data(), 1, text.size(), f));
+  std::fclose(f);
+  return text;
+}
+
+TEST(KitSolve, ASearchStoppedEarlySaysSoAndReportsOnlyDeadEndsItHasProved) {
+  // The bucket breaks when examined: 74 states can no longer win.
+  testing_support::FixtureOptions breaks;
+  world::FateRecord record;
+  record.MessageNumber = fx::kMsgStone;
+  record.PickedAction = 255;
+  breaks.rules.push_back({fx::kBucket, fx::kExamineVerb, record});
+  TempDir dir;
+  testing_support::WriteFixtureGame(dir.path(), breaks);
+  const kit::LoadedGame game = kit::LoadGame(dir.path());
+  auto search = [&](size_t budget, double timeLimit) {
+    kit::SolveOptions options;
+    options.budget = budget;
+    options.timeLimit = timeLimit;
+    options.keepDeadKeys = true;
+    kit::Solver solver(game.built.files);
+    kit::SolveReport report;
+    EXPECT_TRUE(solver.Search({}, options, report));
+    int exitCode = 0;
+    const std::string text = ReportText(solver, report, options, exitCode);
+    return std::tuple{report, text, exitCode};
+  };
+  const auto [full, fullText, fullExit] = search(5000000, 1e9);
+  ASSERT_TRUE(full.complete && full.won);
+  ASSERT_EQ(full.deadStates, 74u) << fullText;
+  EXPECT_EQ(fullExit, 1);
+
+  // A limit of no time stops before the start is explored: nothing is known yet.
+  const auto [none, noneText, noneExit] = search(5000000, 0);
+  EXPECT_TRUE(none.timeLimit && !none.stateLimit && !none.complete && !none.won);
+  EXPECT_EQ(none.states, 1u);
+  EXPECT_EQ(none.explored, 0u);
+  EXPECT_EQ(none.deadStates, 0u);
+  EXPECT_EQ(noneExit, 1);
+  EXPECT_NE(noneText.find("\nthe search stopped at its time limit of 0 s before it had seen every state (0 states "
+                          "explored, 1 more kept to explore); raise it with --budget TIME, such as --budget 1m\n"),
+            std::string::npos)
+      << noneText;
+  EXPECT_TRUE(noneText.ends_with("\nso far: no win found among the states searched\n"
+                                 "so far: no dead end found (the states not searched may hold some)\n"))
+      << noneText;
+
+  // Budgets of states that cut the search: a state counts as dead only once all its ways on
+  // were followed, so every dead state found so far is one of the complete search's, and
+  // the largest budgets find them all.
+  for (size_t budget : {50, 500, 1000, 1500, 1800, 1862}) {
+    const auto [cut, text, exitCode] = search(budget, 1e9);
+    EXPECT_TRUE(cut.stateLimit && !cut.timeLimit && !cut.complete && cut.won) << budget;
+    EXPECT_EQ(cut.explored, cut.states) << budget;
+    EXPECT_EQ(exitCode, 1) << budget;
+    EXPECT_NE(text.find("the search stopped at its budget of " + std::to_string(budget) + " states"), std::string::npos);
+    EXPECT_NE(text.find("\nso far: the shortest win among the states searched takes 2 commands"), std::string::npos) << text;
+    for (const auto& key : cut.deadKeys)
+      EXPECT_TRUE(std::binary_search(full.deadKeys.begin(), full.deadKeys.end(), key)) << budget << ": a live state called dead";
+    if (budget >= 1500) {
+      EXPECT_EQ(cut.deadStates, full.deadStates) << budget;
+      EXPECT_NE(text.find("\nso far: 2 dead ends found (ways into 74 states from which the story can no longer be won; "
+                          "the states not searched may hold more):\n  dead end 1: gone for good: vědro, after:\n"),
+                std::string::npos)
+          << text;
+    }
+  }
+}
+
+TEST(KitSolve, TheBudgetTakesStatesOrATimeAndTheSeedKorvexsRange) {
+  TempDir dir;
+  testing_support::WriteFixtureGame(dir.path());
+  struct Case {
+    std::vector<std::string> options;
+    int exitCode;
+    const char* says;  // on stdout for 0 and 1, on stderr for 2
+  };
+  const std::string budget = "--budget takes a number of states 1..4000000000 or a time such as 90s, 2m or 1h, not ";
+  const std::string seed = "--seed needs a number from 0 to 4294967295, not ";
+  const Case cases[] = {
+      {{"--budget", "10"}, 1, "the search stopped at its budget of 10 states"},
+      {{"--budget", "90s"}, 0, "no dead ends"},
+      {{"--budget", "2m", "--budget", "100000"}, 0, "no dead ends"},
+      {{"--budget", "1h", "--budget", "10"}, 1, "the search stopped at its budget of 10 states"},
+      {{"--budget", "0"}, 2, "'0'"},
+      {{"--budget", "0s"}, 2, "'0s'"},
+      {{"--budget", "4000000001"}, 2, "'4000000001'"},
+      {{"--budget", "1.5m"}, 2, "'1.5m'"},
+      {{"--budget", "90 s"}, 2, "'90 s'"},
+      {{"--budget", "5x"}, 2, "'5x'"},
+      {{"--budget", "m"}, 2, "'m'"},
+      {{"--seed", "0"}, 0, "(the lock's code of seed 0:"},
+      {{"--seed", "4294967295"}, 0, "(the lock's code of seed 4294967295:"},
+      {{"--seed", "4294967296"}, 2, "'4294967296'"},
+      {{"--seed", "-1"}, 2, "'-1'"},
+      {{"--seed", "+1"}, 2, "'+1'"},
+      {{"--seed", "99999999999999999999"}, 2, "'99999999999999999999'"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"solve", "."};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto run = testing_support::RunBuiltProgram("morvane-kit", args, dir.path());
+    const std::string what = c.options[0] + " " + c.options[1];
+    EXPECT_EQ(run.exitCode, c.exitCode) << what << "\n" << run.out << run.err;
+    if (c.exitCode == 2) {
+      const std::string& start = c.options[0] == "--seed" ? seed : budget;
+      EXPECT_TRUE(run.err.starts_with("morvane-kit: " + start + c.says + "\n")) << what << ": " << run.err;
+    } else {
+      EXPECT_NE(run.out.find(c.says), std::string::npos) << what << ": " << run.out;
+      EXPECT_EQ(run.err, "") << what << ": no progress line when stderr is not a terminal";
+    }
   }
 }
 

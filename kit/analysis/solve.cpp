@@ -24,7 +24,8 @@ using world::Place;
 using world::WorldState;
 
 constexpr uint32_t kNone = PackedStates::kNone;
-constexpr uint8_t kExpanded = 1, kWins = 2;
+// kCut: a step from the state was not followed because the set of states was full.
+constexpr uint8_t kExpanded = 1, kWins = 2, kCut = 4;
 
 // A step between two states in 64 bits: a command at a place, its picks as the board
 // holds them, or a walk through an exit that leaves the hero's component.
@@ -132,7 +133,8 @@ struct Solver::Impl {
   std::vector<uint64_t> edgeBegin;
   std::vector<uint32_t> edgeCount, edges;
   std::deque<uint32_t> queue;
-  bool budgetHit = false;
+  bool budgetHit = false, timeHit = false;
+  size_t explored = 0;
   uint32_t winner = kNone;
   uint64_t winStep = 0;
   size_t selfLoops = 0, copiesCut = 0;
@@ -180,19 +182,26 @@ struct Solver::Impl {
     if (c.verb == game::kTwoObjectVerb) return pairEffects[world::PairRule(tables->PairTable, c.first, c.second)];
     return singleEffects[c.first][size_t(c.verb)];
   }
-  // Whether w holds more copies of an item made than allowed; before: the counts of the
-  // world the command ran on (a command makes at most three).
-  bool TooManyCopies(const WorldState& w, const std::array<ItemId, 3>& made, const ItemCounts& before) const {
-    for (ItemId item : made) {
-      if (!item || before[item] + 3 <= allowed[item]) continue;
-      // The map's bytes counted in one run, less its exits bytes that happen to match.
-      static_assert(sizeof(world::MapCell) == 1 + world::kSlots);
-      const uint8_t* bytes = &w.Map[0].exits;
-      size_t n = size_t(std::count(bytes, bytes + sizeof(w.Map), item));
-      for (const auto& cell : w.Map) n -= cell.exits == item;
-      n += size_t(std::count(w.Inventory.begin(), w.Inventory.end(), item));
-      if (n > allowed[item]) return true;
+  // Whether after holds more copies of an item made than allowed; w: the world the
+  // command ran on, counts: its counts (a command makes at most three). Only the slots
+  // the command changed are counted again: a few places at most, the map has a hundred.
+  bool TooManyCopies(const WorldState& w, const WorldState& after, const std::array<ItemId, 3>& made,
+                     const ItemCounts& counts) const {
+    std::array<int, 3> n{};
+    bool near = false;
+    for (size_t k = 0; k < made.size(); ++k) {
+      n[k] = counts[made[k]];
+      near = near || (made[k] && counts[made[k]] + 3 > allowed[made[k]]);
     }
+    if (!near) return false;
+    auto recount = [&](const world::Slots& was, const world::Slots& now) {
+      for (size_t k = 0; k < made.size(); ++k)
+        n[k] += int(std::count(now.begin(), now.end(), made[k])) - int(std::count(was.begin(), was.end(), made[k]));
+    };
+    ForEachChangedPlace(w, after, [&](size_t i) { recount(w.Map[i].slots, after.Map[i].slots); });
+    recount(w.Inventory, after.Inventory);
+    for (size_t k = 0; k < made.size(); ++k)
+      if (made[k] && n[k] > allowed[made[k]]) return true;
     return false;
   }
   // A command that changes nothing but perhaps closes gaps: a rule that only shows a
@@ -210,7 +219,11 @@ struct Solver::Impl {
   void Commands(const WorldState& w, bool all, bool shared, bool quiet, std::vector<BoardCommand>& out) const;
   void Add(uint32_t from, const std::string& k, int weight, uint64_t step);
   void Expand(uint32_t node);
-  void Run();
+  void Run(std::chrono::steady_clock::time_point began);
+  size_t MemoryBytes() const {
+    return states.MemoryBytes() + parent.capacity() * 4 + dist.capacity() * 4 + via.capacity() * 8 + flags.capacity() +
+           edgeBegin.capacity() * 8 + edgeCount.capacity() * 4 + edges.capacity() * 4 + queue.size() * 4;
+  }
   std::vector<uint32_t> Chain(uint32_t node) const;
   bool Replay(uint32_t node, const uint64_t* last, std::vector<Step>& out) const;
   bool ReplayStep(WorldState& w, uint8_t& lastFree, uint64_t step, std::string_view target, bool wins, bool loose,
@@ -336,6 +349,7 @@ void Solver::Impl::Add(uint32_t from, const std::string& k, int weight, uint64_t
   const auto [id, isNew] = states.Insert(k, options.budget);
   if (id == kNone) {
     budgetHit = true;
+    flags[from] |= kCut;
     return;
   }
   const uint32_t d = dist[from] + uint32_t(weight);
@@ -426,7 +440,7 @@ void Solver::Impl::Expand(uint32_t node) {
       }
       if (o != Outcome::PlayOn) continue;
       const Effects& effects = EffectsOf(c);
-      if (TooManyCopies(after, effects.made, counts)) {
+      if (TooManyCopies(w, after, effects.made, counts)) {
         ++copiesCut;
         continue;
       }
@@ -455,7 +469,10 @@ void Solver::Impl::Expand(uint32_t node) {
   edges.insert(edges.end(), next.begin(), next.end());
 }
 
-void Solver::Impl::Run() {
+void Solver::Impl::Run(std::chrono::steady_clock::time_point began) {
+  using Clock = std::chrono::steady_clock;
+  const auto limit = std::chrono::duration<double>(options.timeLimit);
+  auto nextProgress = began + std::chrono::seconds(1);
   WorldState w = start;
   world::MarkVisited(w);  // the play screen marks the start place
   KeyOf(w, 0, key);
@@ -468,10 +485,20 @@ void Solver::Impl::Run() {
   edgeCount.push_back(0);
   queue.push_back(0);
   while (!queue.empty()) {
+    const auto now = Clock::now();
+    if (now - began >= limit) {
+      timeHit = true;
+      break;
+    }
+    if (options.progress && now >= nextProgress) {
+      options.progress({states.Size(), explored, std::chrono::duration<double>(now - began).count(), MemoryBytes()});
+      nextProgress = now + std::chrono::seconds(1);
+    }
     const uint32_t node = queue.front();
     queue.pop_front();
     if (flags[node] & kExpanded) continue;
     flags[node] |= kExpanded;
+    ++explored;
     Expand(node);
   }
 }
@@ -657,22 +684,26 @@ bool Solver::Search(const std::array<uint8_t, 10>& codeFlags, const SolveOptions
   s.Prepare();
   s.codec = std::make_unique<StateCodec>(s.start, *s.tables, s.rules, options.leverClasses);
   s.rules.missing = 0;
-  s.Run();
+  s.Run(began);
   report.states = s.states.Size();
+  report.explored = s.explored;
   report.steps = s.edges.size();
   report.selfLoops = s.selfLoops;
   report.copiesCut = s.copiesCut;
-  report.complete = !s.budgetHit;
+  report.stateLimit = s.budgetHit;
+  report.timeLimit = s.timeHit;
+  report.complete = !s.budgetHit && !s.timeHit;
   report.missingRecords = s.rules.missing;
-  report.memoryBytes = s.states.MemoryBytes() + s.parent.capacity() * 4 + s.dist.capacity() * 4 + s.via.capacity() * 8 +
-                       s.flags.capacity() + s.edgeBegin.capacity() * 8 + s.edgeCount.capacity() * 4 + s.edges.capacity() * 4;
+  report.memoryBytes = s.MemoryBytes();
   if (s.winner != kNone) {
     report.won = true;
     report.winCommands = s.dist[s.winner] + 1;
     if (!s.Replay(s.winner, &s.winStep, report.winning)) report.error = "the winning way could not be played again";
   }
-  if (report.complete && report.won) {
-    // Which states can still win: back from the winning ones along the steps.
+  if (report.won || !report.complete) {
+    // Which states can still win: back from the winning ones along the steps. In a search
+    // that stopped early a state may also win through what it did not follow: the states
+    // not explored and those with a step left out count as winning.
     const size_t n = s.states.Size();
     std::vector<uint64_t> begin(n + 1, 0);
     for (uint32_t j : s.edges) ++begin[j + 1];
@@ -685,7 +716,7 @@ bool Solver::Search(const std::array<uint8_t, 10>& codeFlags, const SolveOptions
     std::vector<uint8_t> alive(n, 0);
     std::vector<uint32_t> todo;
     for (uint32_t i = 0; i < n; ++i)
-      if (s.flags[i] & kWins) alive[i] = 1, todo.push_back(i);
+      if ((s.flags[i] & (kWins | kCut)) || !(s.flags[i] & kExpanded)) alive[i] = 1, todo.push_back(i);
     while (!todo.empty()) {
       const uint32_t j = todo.back();
       todo.pop_back();

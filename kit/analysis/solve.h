@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,8 +35,20 @@ struct DeadEnd {
   std::string reason;
 };
 
+// How far a search has come.
+struct SolveProgress {
+  size_t states = 0;    // kept
+  size_t explored = 0;  // of them, those whose steps have all been tried
+  double seconds = 0;
+  size_t memoryBytes = 0;
+};
+
 struct SolveOptions {
+  // The search stops at whichever limit it reaches first.
   size_t budget = 5000000;    // states kept at most
+  double timeLimit = 60;      // seconds (at 0 it stops before it explores the start)
+  // Called about once a second while the search runs, when given.
+  std::function<void(const SolveProgress&)> progress;
   bool freeWalking = true;    // a state holds the hero's component, not his place
   size_t deadEndWays = 20;    // dead ends whose way in is written out
   bool keepDeadKeys = false;  // report.deadKeys: the dead states, in the component's form
@@ -49,10 +63,15 @@ struct SolveReport {
   double seconds = 0;
   size_t memoryBytes = 0;    // what the search held at its largest
   bool complete = false;     // every reachable state was seen (within the budget)
+  bool stateLimit = false;   // not complete: a state was left out, the budget being full
+  bool timeLimit = false;    // not complete: the time limit ended the search
+  size_t explored = 0;       // states whose steps were all tried (all of them when complete)
   bool won = false;
   size_t winCommands = 0;    // the shortest win's commands; walking is not counted
   std::vector<Step> winning; // its steps, the walks between the commands included
-  size_t deadStates = 0;     // states from which no win is reachable
+  // States from which no win is reachable; when the search is not complete, those whose
+  // every way on was followed to its end among the states searched.
+  size_t deadStates = 0;
   size_t deadEntries = 0;    // of them, those a way from the start enters first
   std::vector<DeadEnd> deadEnds;  // the ways into the first of those
   std::vector<std::string> deadKeys;  // sorted
@@ -80,6 +99,11 @@ class Solver {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The report as people read it: the search's size, where it stopped and why, the win and
+// the dead ends (those found so far when it stopped early). Returns solve's exit code.
+int PrintSolveReport(std::FILE* out, const Solver& solver, const SolveReport& report, const SolveOptions& options,
+                     uint32_t seed, const std::array<uint8_t, 10>& codeFlags);
 
 std::string ItemText(const world::GameData& tables, world::ItemId item);
 std::string PlaceText(const world::GameData& tables, world::Place p);

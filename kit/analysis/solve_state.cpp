@@ -103,16 +103,14 @@ void StateCodec::Pack(const world::WorldState& w, int representative, uint8_t la
   const size_t carried = Used(w.Inventory);
   bytes[n++] = uint8_t(carried);
   for (size_t k = 0; k < carried; ++k) bytes[n++] = w.Inventory[k];
-  for (int i = 0; i < world::kPlaceCount; ++i) {
-    const world::MapCell& cell = w.Map[size_t(i)];
-    const world::MapCell& was = base_.Map[size_t(i)];
-    if (cell.exits == was.exits && std::memcmp(cell.slots.data(), was.slots.data(), world::kSlots) == 0) continue;
+  ForEachChangedPlace(w, base_, [&](size_t i) {
+    const world::MapCell& cell = w.Map[i];
     const size_t used = Used(cell.slots);
     bytes[n++] = uint8_t(i);
     bytes[n++] = cell.exits;
     bytes[n++] = uint8_t(used);
     for (size_t k = 0; k < used; ++k) bytes[n++] = cell.slots[k];
-  }
+  });
   out.assign(reinterpret_cast<const char*>(bytes.data()), n);
 }
 

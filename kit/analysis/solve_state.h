@@ -14,6 +14,8 @@
 //   longer open (it is open, and no rule sets its exits) not even that.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,30 @@
 #include "kit/analysis/walks.h"
 
 namespace kit {
+
+// Calls f(i) for each place i whose cell (exits and slots) differs between two worlds, in
+// order. Most cells do not differ: the maps are compared in blocks of 32 bytes, and only
+// the cells a differing block touches are compared one by one.
+template <typename F>
+void ForEachChangedPlace(const world::WorldState& a, const world::WorldState& b, F&& f) {
+  static_assert(sizeof(world::MapCell) == 1 + world::kSlots &&
+                sizeof(a.Map) == world::kPlaceCount * sizeof(world::MapCell));
+  constexpr size_t kCell = sizeof(world::MapCell), kMapBytes = sizeof(a.Map), kBlock = 32;
+  const auto* p = reinterpret_cast<const uint8_t*>(a.Map.data());
+  const auto* q = reinterpret_cast<const uint8_t*>(b.Map.data());
+  size_t next = 0;  // the first place not compared yet
+  auto upTo = [&](size_t last) {
+    for (; next <= last; ++next)
+      if (std::memcmp(p + next * kCell, q + next * kCell, kCell) != 0) f(next);
+  };
+  for (size_t at = 0; at + kBlock <= kMapBytes; at += kBlock) {
+    if (std::memcmp(p + at, q + at, kBlock) == 0) continue;
+    next = std::max(next, at / kCell);
+    upTo((at + kBlock - 1) / kCell);
+  }
+  next = std::max(next, (kMapBytes / kBlock * kBlock) / kCell);  // the bytes after the last whole block
+  upTo(world::kPlaceCount - 1);
+}
 
 class StateCodec {
  public:

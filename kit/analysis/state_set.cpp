@@ -1,5 +1,5 @@
-// The packed state set: blocks of bytes, an offset and a hash per state, and an open
-// table with linear probing kept at most half full.
+// The packed state set: blocks of bytes, an offset per state, and an open table of
+// hashes and state numbers with linear probing, kept at most half full.
 #include "kit/analysis/state_set.h"
 
 #include <cstring>
@@ -39,36 +39,37 @@ std::string_view PackedStates::Bytes(uint32_t id) const {
   return {reinterpret_cast<const char*>(p + 2), length};
 }
 
-uint32_t PackedStates::Lookup(std::string_view bytes, uint64_t hash, size_t& slot) const {
+uint32_t PackedStates::Lookup(std::string_view bytes, uint32_t hash, size_t& slot) const {
   const size_t mask = table_.size() - 1;
-  for (slot = size_t(hash >> 32) & mask;; slot = (slot + 1) & mask) {
-    const uint32_t id = table_[slot];
-    if (id == kNone) return kNone;
-    if (hashes_[id] == uint32_t(hash) && Bytes(id) == bytes) return id;
+  for (slot = hash & mask;; slot = (slot + 1) & mask) {
+    const uint64_t entry = table_[slot];
+    if (entry == kEmpty) return kNone;
+    const uint32_t id = uint32_t(entry);
+    if (uint32_t(entry >> 32) == hash && Bytes(id) == bytes) return id;
   }
 }
 
 uint32_t PackedStates::Find(std::string_view bytes) const {
   if (table_.empty()) return kNone;
   size_t slot = 0;
-  return Lookup(bytes, HashBytes(bytes), slot);
+  return Lookup(bytes, uint32_t(HashBytes(bytes) >> 32), slot);
 }
 
 void PackedStates::Grow() {
-  std::vector<uint32_t> table(table_.empty() ? 1024 : table_.size() * 2, kNone);
+  std::vector<uint64_t> table(table_.empty() ? 1024 : table_.size() * 2, kEmpty);
   const size_t mask = table.size() - 1;
-  for (uint32_t id = 0; id < offsets_.size(); ++id) {
-    const uint64_t hash = HashBytes(Bytes(id));
-    size_t slot = size_t(hash >> 32) & mask;
-    while (table[slot] != kNone) slot = (slot + 1) & mask;
-    table[slot] = id;
+  for (const uint64_t entry : table_) {
+    if (entry == kEmpty) continue;
+    size_t slot = size_t(entry >> 32) & mask;
+    while (table[slot] != kEmpty) slot = (slot + 1) & mask;
+    table[slot] = entry;
   }
   table_ = std::move(table);
 }
 
 std::pair<uint32_t, bool> PackedStates::Insert(std::string_view bytes, size_t limit) {
   if ((offsets_.size() + 1) * 2 > table_.size()) Grow();
-  const uint64_t hash = HashBytes(bytes);
+  const uint32_t hash = uint32_t(HashBytes(bytes) >> 32);
   size_t slot = 0;
   const uint32_t found = Lookup(bytes, hash, slot);
   if (found != kNone) return {found, false};
@@ -84,15 +85,13 @@ std::pair<uint32_t, bool> PackedStates::Insert(std::string_view bytes, size_t li
   std::memcpy(p + 2, bytes.data(), bytes.size());
   const uint32_t id = uint32_t(offsets_.size());
   offsets_.push_back(uint64_t(blocks_.size() - 1) * kBlockSize + used_);
-  hashes_.push_back(uint32_t(hash));
   used_ += need;
-  table_[slot] = id;
+  table_[slot] = uint64_t(hash) << 32 | id;
   return {id, true};
 }
 
 size_t PackedStates::MemoryBytes() const {
-  return blocks_.size() * kBlockSize + offsets_.capacity() * sizeof(uint64_t) + hashes_.capacity() * sizeof(uint32_t) +
-         table_.capacity() * sizeof(uint32_t);
+  return blocks_.size() * kBlockSize + offsets_.capacity() * sizeof(uint64_t) + table_.capacity() * sizeof(uint64_t);
 }
 
 }  // namespace kit

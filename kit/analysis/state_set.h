@@ -26,14 +26,18 @@ class PackedStates {
 
  private:
   static constexpr size_t kBlockSize = size_t(1) << 24;
-  uint32_t Lookup(std::string_view bytes, uint64_t hash, size_t& slot) const;
+  static constexpr uint64_t kEmpty = ~uint64_t(0);
+  uint32_t Lookup(std::string_view bytes, uint32_t hash, size_t& slot) const;
   void Grow();
 
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;
   size_t used_ = 0;                // bytes used in the last block
   std::vector<uint64_t> offsets_;  // block * kBlockSize + offset of each state's length
-  std::vector<uint32_t> hashes_;   // the low half of each state's hash
-  std::vector<uint32_t> table_;    // state numbers, kNone for an empty slot
+  // A slot holds the high half of a state's hash (which also chose the slot) above its
+  // number, kEmpty when empty: a probe reads the state's bytes only when the hashes
+  // agree, and growing does not read them at all. On a set too large for the caches, a
+  // probe then costs one miss, not two.
+  std::vector<uint64_t> table_;
 };
 
 uint64_t HashBytes(std::string_view bytes);

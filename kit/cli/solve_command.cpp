@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include "engine/layout.h"
 #include "kit/cli/commands.h"
@@ -137,6 +139,78 @@ std::string Solver::Script(const std::vector<Step>& path, const std::array<uint8
 
 namespace {
 
+// Digits only, at most 19 of them (no sign, no blanks).
+std::optional<uint64_t> WholeNumber(std::string_view text) {
+  if (text.empty() || text.size() > 19) return std::nullopt;
+  uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + uint64_t(c - '0');
+  }
+  return v;
+}
+
+// --budget N: states; --budget TIME: a whole number of seconds, minutes or hours (90s,
+// 2m, 1h). Each sets its own limit; the other keeps its default.
+bool ParseBudget(std::string_view value, SolveOptions& options) {
+  static constexpr std::pair<char, double> kUnits[] = {{'s', 1}, {'m', 60}, {'h', 3600}};
+  for (const auto& [unit, seconds] : kUnits) {
+    if (value.empty() || value.back() != unit) continue;
+    const std::optional<uint64_t> v = WholeNumber(value.substr(0, value.size() - 1));
+    if (!v || *v == 0 || *v > 1000000) return false;
+    options.timeLimit = double(*v) * seconds;
+    return true;
+  }
+  const std::optional<uint64_t> v = WholeNumber(value);
+  if (!v || *v == 0 || *v > 4000000000ull) return false;
+  options.budget = size_t(*v);
+  return true;
+}
+
+// A time as --budget takes it.
+std::string TimeArgument(double seconds) {
+  const auto whole = uint64_t(seconds);
+  if (whole >= 3600 && whole % 3600 == 0) return std::to_string(whole / 3600) + "h";
+  if (whole >= 60 && whole % 60 == 0) return std::to_string(whole / 60) + "m";
+  return std::to_string(std::max<uint64_t>(whole, 1)) + "s";
+}
+
+std::string TimeText(double seconds) {
+  const auto whole = uint64_t(seconds);
+  if (whole >= 3600 && whole % 3600 == 0) return std::to_string(whole / 3600) + " h";
+  if (whole >= 60 && whole % 60 == 0) return std::to_string(whole / 60) + " min";
+  return std::to_string(whole) + " s";
+}
+
+// The search's progress on one line of a terminal, written over about once a second and
+// short enough for 80 columns: states kept, of them explored and how many a second lately
+// (once the budget of states is full only that count goes on), the memory held, the time.
+class ProgressLine {
+ public:
+  ProgressLine(std::FILE* err, double limit) : err_(err), limit_(limit) {}
+  void Show(const SolveProgress& p) {
+    const double rate = p.seconds > seconds_ ? double(p.explored - explored_) / (p.seconds - seconds_) : 0;
+    std::fprintf(err_, "\rsolve: %zu states, %zu explored at %.0f/s, %.0f MiB, %.0f s of %s\033[K", p.states, p.explored,
+                 rate, double(p.memoryBytes) / (1024.0 * 1024.0), p.seconds, TimeText(limit_).c_str());
+    std::fflush(err_);
+    explored_ = p.explored;
+    seconds_ = p.seconds;
+    shown_ = true;
+  }
+  // Clears the line before the report is printed.
+  void End() {
+    if (shown_) std::fputs("\r\033[K", err_);
+    std::fflush(err_);
+  }
+
+ private:
+  std::FILE* err_;
+  double limit_;
+  size_t explored_ = 0;
+  double seconds_ = 0;
+  bool shown_ = false;
+};
+
 void PrintWay(std::FILE* out, const Solver& solver, const std::vector<Step>& way, const char* indent) {
   Place hero = solver.Start().Hero;
   size_t command = 0;
@@ -149,6 +223,60 @@ void PrintWay(std::FILE* out, const Solver& solver, const std::vector<Step>& way
 
 }  // namespace
 
+int PrintSolveReport(std::FILE* out, const Solver& solver, const SolveReport& report, const SolveOptions& options,
+                     uint32_t seed, const std::array<uint8_t, 10>& codeFlags) {
+  std::fprintf(out, "searched %zu states in %.2f s, %.1f MiB (the lock's code of seed %u:", report.states, report.seconds,
+               double(report.memoryBytes) / (1024.0 * 1024.0), seed);
+  for (uint8_t f : codeFlags) std::fprintf(out, " %u", unsigned(f));
+  std::fprintf(out, ")\n");
+  if (report.timeLimit)
+    std::fprintf(out, "the search stopped at its time limit of %s before it had seen every state (%zu states explored, "
+                      "%zu more kept to explore); raise it with --budget TIME, such as --budget %s\n",
+                 TimeText(options.timeLimit).c_str(), report.explored, report.states - report.explored,
+                 TimeArgument(std::max(options.timeLimit * 2, 60.0)).c_str());
+  if (report.stateLimit)
+    std::fprintf(out, "the search stopped at its budget of %zu states before it had seen every state; "
+                      "raise it with --budget N\n", options.budget);
+  if (report.copiesCut)
+    std::fprintf(out, "note: %zu steps were not followed because they made more copies of an item than the search follows\n", report.copiesCut);
+  if (report.missingRecords)
+    std::fprintf(out, "warning: %d commands asked for rule records beyond the end of their file "
+                      "(korvex would stop with an input/output error)\n", report.missingRecords);
+  if (!report.error.empty()) std::fprintf(out, "warning: %s\n", report.error.c_str());
+  if (!report.won && report.complete) {
+    std::fprintf(out, "the story cannot be won\n");
+    return kExitProblems;
+  }
+  if (!report.won) {
+    std::fprintf(out, "so far: no win found among the states searched\n");
+  } else if (report.complete) {
+    std::fprintf(out, "the story can be won in %zu commands (walks between them not counted):\n", report.winCommands);
+  } else {
+    std::fprintf(out, "so far: the shortest win among the states searched takes %zu commands (walks between them not counted):\n",
+                 report.winCommands);
+  }
+  PrintWay(out, solver, report.winning, "  ");
+  if (report.complete) {
+    if (report.deadEntries == 0) std::fprintf(out, "no dead ends\n");
+    else
+      std::fprintf(out, "%zu dead ends (ways into the %zu states from which the story can no longer be won):\n",
+                   report.deadEntries, report.deadStates);
+  } else if (report.deadEntries == 0) {
+    std::fprintf(out, "so far: no dead end found (the states not searched may hold some)\n");
+  } else {
+    std::fprintf(out, "so far: %zu dead ends found (ways into %zu states from which the story can no longer be won; "
+                      "the states not searched may hold more):\n", report.deadEntries, report.deadStates);
+  }
+  for (size_t i = 0; i < report.deadEnds.size(); ++i) {
+    const auto& d = report.deadEnds[i];
+    std::fprintf(out, "  dead end %zu: %s, after:\n", i + 1, d.reason.c_str());
+    PrintWay(out, solver, d.path, "    ");
+  }
+  if (report.deadEnds.size() < report.deadEntries)
+    std::fprintf(out, "  ... and %zu more\n", report.deadEntries - report.deadEnds.size());
+  return report.deadEntries == 0 && report.complete ? kExitOk : kExitProblems;
+}
+
 int SolveCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   std::vector<std::string> pos;
   std::vector<std::pair<std::string, std::string>> opts;
@@ -160,12 +288,13 @@ int SolveCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   uint32_t seed = 1;
   for (const auto& [name, value] : opts) {
     if (name == "--script") scriptFile = value;
-    char* end = nullptr;
-    if (name == "--budget" || name == "--seed") {
-      const unsigned long long v = std::strtoull(value.c_str(), &end, 10);
-      if (!end || *end || value.empty() || v == 0 || v > 4000000000ull) return Usage(err, name + " takes a whole number 1..4000000000");
-      if (name == "--budget") options.budget = size_t(v);
-      else seed = uint32_t(v);
+    if (name == "--budget" && !ParseBudget(value, options))
+      return Usage(err, "--budget takes a number of states 1..4000000000 or a time such as 90s, 2m or 1h, not " + Quoted(value));
+    if (name == "--seed") {
+      // The range korvex's own --seed takes.
+      const std::optional<uint64_t> v = WholeNumber(value);
+      if (!v || *v > UINT32_MAX) return Usage(err, "--seed needs a number from 0 to 4294967295, not " + Quoted(value));
+      seed = uint32_t(*v);
     }
   }
   LoadedGame game = LoadGame(pos[0]);
@@ -189,45 +318,21 @@ int SolveCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   }
   Solver solver(game.built.files);
   SolveReport report;
-  if (!solver.Search(codeFlags, options, report)) {
+  // Progress only where someone watches: not into logs and pipes.
+  ProgressLine progress(err, options.timeLimit);
+  if (::isatty(::fileno(err))) options.progress = [&](const SolveProgress& p) { progress.Show(p); };
+  const bool searched = solver.Search(codeFlags, options, report);
+  progress.End();
+  if (!searched) {
     std::fprintf(out, "%s: error: %s\n", pos[0].c_str(), report.error.c_str());
     return kExitProblems;
   }
-  std::fprintf(out, "searched %zu states in %.2f s, %.1f MiB (the lock's code of seed %u:", report.states, report.seconds,
-               double(report.memoryBytes) / (1024.0 * 1024.0), seed);
-  for (uint8_t f : codeFlags) std::fprintf(out, " %u", unsigned(f));
-  std::fprintf(out, ")\n");
-  if (!report.complete)
-    std::fprintf(out, "the search stopped at its budget of %zu states before it had seen every state; "
-                      "raise it with --budget N\n", options.budget);
-  if (report.copiesCut)
-    std::fprintf(out, "note: %zu steps were not followed because they made more copies of an item than the search follows\n", report.copiesCut);
-  if (report.missingRecords)
-    std::fprintf(out, "warning: %d commands asked for rule records beyond the end of their file "
-                      "(korvex would stop with an input/output error)\n", report.missingRecords);
-  if (!report.error.empty()) std::fprintf(out, "warning: %s\n", report.error.c_str());
-  if (!report.won) {
-    std::fprintf(out, "the story cannot be won%s\n", report.complete ? "" : " within the states searched");
-    return kExitProblems;
-  }
-  std::fprintf(out, "the story can be won in %zu commands (walks between them not counted):\n", report.winCommands);
-  PrintWay(out, solver, report.winning, "  ");
-  if (report.deadEntries == 0 && report.complete) std::fprintf(out, "no dead ends\n");
-  else if (report.deadEntries)
-    std::fprintf(out, "%zu dead ends (ways into the %zu states from which the story can no longer be won):\n",
-                 report.deadEntries, report.deadStates);
-  for (size_t i = 0; i < report.deadEnds.size(); ++i) {
-    const auto& d = report.deadEnds[i];
-    std::fprintf(out, "  dead end %zu: %s, after:\n", i + 1, d.reason.c_str());
-    PrintWay(out, solver, d.path, "    ");
-  }
-  if (report.deadEnds.size() < report.deadEntries)
-    std::fprintf(out, "  ... and %zu more\n", report.deadEntries - report.deadEnds.size());
-  if (!scriptFile.empty()) {
+  const int exitCode = PrintSolveReport(out, solver, report, options, seed, codeFlags);
+  if (!scriptFile.empty() && report.won) {
     WriteFileAtomically(scriptFile, solver.Script(solver.WithTravel(report.winning), codeFlags, seed));
     std::fprintf(out, "wrote the input script %s (for korvex --seed %u)\n", scriptFile.c_str(), seed);
   }
-  return report.deadEntries == 0 && report.complete ? kExitOk : kExitProblems;
+  return exitCode;
 }
 
 }  // namespace kit

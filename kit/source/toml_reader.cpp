@@ -1,14 +1,137 @@
 // TOML with positions.
 #include "kit/source/toml_reader.h"
 
+#include <algorithm>
+
 #include "kit/source/files.h"
 
 namespace kit {
+
+namespace {
+
+bool IsBareKeyChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+// A walk through TOML text that knows its strings and comments: outside them, words
+// (bare words and quoted strings) joined by dots are counted. Only a key joins more than
+// two that way (a decimal number or a time has one dot at most), so a chain of more than
+// kMaxTomlKeyParts is a key of more than that many parts wherever it stands: left of
+// "=", in a [table] or [[array]] header, or in an inline table.
+class LimitScan {
+ public:
+  LimitScan(std::string_view text, const std::string& shown) : s_(text), shown_(shown) {}
+
+  void Run() {
+    while (i_ < s_.size()) {
+      const char c = s_[i_];
+      if (c == '#') {
+        while (i_ < s_.size() && s_[i_] != '\n') Next();
+      } else if (Opens(kBasicTriple) || Opens(kLiteralTriple)) {
+        MultiLineString();
+      } else if (c == '"' || c == '\'' || IsBareKeyChar(c)) {
+        Chain();
+      } else {
+        Next();
+      }
+    }
+    EndOfLine();
+  }
+
+ private:
+  static constexpr std::string_view kBasicTriple = "\"\"\"", kLiteralTriple = "'''";
+
+  bool Opens(std::string_view delimiter) const { return s_.substr(i_, 3) == delimiter; }
+  // One byte on; a line end checks the line's length.
+  void Next() {
+    if (s_[i_] == '\n') {
+      EndOfLine();
+      ++line_;
+      lineStart_ = i_ + 1;
+    }
+    ++i_;
+  }
+  void EndOfLine() const {
+    size_t end = std::min(i_, s_.size());
+    if (end > lineStart_ && s_[end - 1] == '\r') --end;
+    if (end - lineStart_ > kMaxTomlLineBytes)
+      Fail({shown_, line_, 1}, "the line is longer than " + std::to_string(kMaxTomlLineBytes) +
+                                   " bytes; the kit reads TOML lines of at most 64 KiB");
+  }
+  int Column(size_t at) const {
+    int column = 1;
+    for (size_t k = lineStart_; k < at; ++k) column += (uint8_t(s_[k]) & 0xC0) != 0x80;
+    return column;
+  }
+  void SkipBlanks() {
+    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t')) Next();
+  }
+  // A string on one line, from its opening quote; an unclosed one ends at the line end
+  // (the TOML library reports it).
+  void QuotedString() {
+    const char quote = s_[i_];
+    Next();
+    while (i_ < s_.size() && s_[i_] != '\n') {
+      const char c = s_[i_];
+      Next();
+      if (c == quote) return;
+      if (c == '\\' && quote == '"' && i_ < s_.size() && s_[i_] != '\n') Next();
+    }
+  }
+  // """...""" or '''...''', whose closing quotes may follow one or two quotes of its text.
+  void MultiLineString() {
+    const char quote = s_[i_];
+    const std::string_view delimiter = quote == '"' ? kBasicTriple : kLiteralTriple;
+    for (int k = 0; k < 3; ++k) Next();
+    while (i_ < s_.size()) {
+      if (Opens(delimiter)) {
+        for (int k = 0; k < 3; ++k) Next();
+        for (int k = 0; k < 2 && i_ < s_.size() && s_[i_] == quote; ++k) Next();
+        return;
+      }
+      const char c = s_[i_];
+      Next();
+      if (c == '\\' && quote == '"' && i_ < s_.size()) Next();
+    }
+  }
+  // Words joined by dots, blanks allowed around each dot.
+  void Chain() {
+    const size_t start = i_;  // on the line being read: a key does not span lines
+    int parts = 0;
+    for (;;) {
+      if (s_[i_] == '"' || s_[i_] == '\'') QuotedString();
+      else
+        while (i_ < s_.size() && IsBareKeyChar(s_[i_])) Next();
+      if (++parts > kMaxTomlKeyParts)
+        Fail({shown_, line_, Column(start)}, "a key of more than " + std::to_string(kMaxTomlKeyParts) +
+                                         " parts joined by dots (the kit reads keys of at most " +
+                                         std::to_string(kMaxTomlKeyParts) + ")");
+      SkipBlanks();
+      if (i_ >= s_.size() || s_[i_] != '.') return;
+      Next();
+      SkipBlanks();
+      if (i_ >= s_.size()) return;
+      const char c = s_[i_];
+      const bool word = IsBareKeyChar(c) || (c == '"' && !Opens(kBasicTriple)) || (c == '\'' && !Opens(kLiteralTriple));
+      if (!word) return;
+    }
+  }
+
+  std::string_view s_;
+  const std::string& shown_;
+  size_t i_ = 0, lineStart_ = 0;
+  int line_ = 1;
+};
+
+}  // namespace
+
+void CheckTomlLimits(std::string_view text, const std::string& shown) { LimitScan(text, shown).Run(); }
 
 std::optional<toml::table> ParseTomlFile(const std::string& path, const std::string& shown) {
   auto bytes = ReadFile(path);
   if (!bytes) return std::nullopt;
   if (bytes->size() > kMaxTomlBytes) Fail({shown}, "the file is larger than " + std::to_string(kMaxTomlBytes) + " bytes");
+  CheckTomlLimits(*bytes, shown);
   try {
     return toml::parse(*bytes, shown);
   } catch (const toml::parse_error& e) {

@@ -16,9 +16,19 @@ namespace kit {
 
 // Largest TOML file read: a game's tables are a small fraction of this.
 constexpr size_t kMaxTomlBytes = 8u << 20;
+// Longest line and most parts of a dotted key or table name ("a.b.c" has three) read.
+// The TOML library goes one level deeper into its own stack for each part of a key, so
+// a key of tens of thousands of parts would overflow it; a game's keys have two or three
+// parts and its lines a few dozen characters.
+constexpr size_t kMaxTomlLineBytes = 64u << 10;
+constexpr int kMaxTomlKeyParts = 64;
 
-// Parses a TOML file; nullopt when the file does not exist. Syntax errors are source
-// errors at their position.
+// Refuses, as a source error at its position, a line longer than kMaxTomlLineBytes or a
+// key of more than kMaxTomlKeyParts parts, before the TOML library reads the text.
+void CheckTomlLimits(std::string_view text, const std::string& shown);
+
+// Parses a TOML file; nullopt when the file does not exist. Syntax errors and the limits
+// above are source errors at their position.
 std::optional<toml::table> ParseTomlFile(const std::string& path, const std::string& shown);
 
 Where At(const std::string& file, const toml::node& node);
