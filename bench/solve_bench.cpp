@@ -40,7 +40,8 @@ const kit::FileSet& TwinsFiles() {
       options.rules.push_back(there);
       options.rules.push_back(back);
     }
-    const std::string dir = std::filesystem::temp_directory_path() / ("morvane-bench-twins-" + std::to_string(getpid()));
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("morvane-bench-twins-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     testing_support::WriteFixtureGame(dir, options);
     kit::LoadedGame loaded = kit::LoadGame(dir);

@@ -10,15 +10,13 @@ namespace installer {
 inline constexpr int kFileCount = 45;
 
 inline constexpr std::array<std::string_view, kFileCount> kDistributionFiles = {
-    "MORVANE.FAQ",  "README.TXT",   "ACT.SET",      "CHATS.CTX",    "CROSS.SET",
-    "KORVEX.EXE",   "FATE_001.GDT", "FATE_003.GDT", "FATE_004.GDT", "GET.GDT",
-    "GUYS.IMG",     "HOOD_000.LIM", "HOOD_001.LIM", "HOOD_002.LIM", "HOOD_003.LIM",
-    "HOOD_004.LIM", "HOOD_005.LIM", "HOOD_006.LIM", "HOOD_007.LIM", "HOOD_008.LIM",
-    "HOOD_009.LIM", "HOOD_010.LIM", "HOOD_011.LIM", "HOOD_012.LIM", "HOOD_013.LIM",
-    "HOOD_014.LIM", "HOOD_015.LIM", "HOOD_016.LIM", "HOOD_017.LIM", "HOOD_018.LIM",
-    "HOOD_019.LIM", "ITEM.SET",     "ITEMS.CTX",    "LIM.GDT",      "LOGO.IMG",
-    "MAP.GDT",      "MENU.SET",     "OUTRO.CTX",    "PLACES.CTX",   "SIGN.IMG",
-    "TITLE.IMG",    "VERBS.PTX",    "!TORVINA.BAT", "TELLAR2.EXE",  "INTRO.PTX",
+    "MORVANE.FAQ",  "README.TXT",   "ACT.SET",      "CHATS.CTX",    "CROSS.SET",    "KORVEX.EXE",   "FATE_001.GDT",
+    "FATE_003.GDT", "FATE_004.GDT", "GET.GDT",      "GUYS.IMG",     "HOOD_000.LIM", "HOOD_001.LIM", "HOOD_002.LIM",
+    "HOOD_003.LIM", "HOOD_004.LIM", "HOOD_005.LIM", "HOOD_006.LIM", "HOOD_007.LIM", "HOOD_008.LIM", "HOOD_009.LIM",
+    "HOOD_010.LIM", "HOOD_011.LIM", "HOOD_012.LIM", "HOOD_013.LIM", "HOOD_014.LIM", "HOOD_015.LIM", "HOOD_016.LIM",
+    "HOOD_017.LIM", "HOOD_018.LIM", "HOOD_019.LIM", "ITEM.SET",     "ITEMS.CTX",    "LIM.GDT",      "LOGO.IMG",
+    "MAP.GDT",      "MENU.SET",     "OUTRO.CTX",    "PLACES.CTX",   "SIGN.IMG",     "TITLE.IMG",    "VERBS.PTX",
+    "!TORVINA.BAT", "TELLAR2.EXE",  "INTRO.PTX",
 };
 
 }  // namespace installer

@@ -59,8 +59,7 @@ void InstallFile(std::string_view name) {
   source.Reset(name);
   const std::string targetName = TargetDirectory() + "\\" + std::string(name);
   switch (CopyBlocks(source, targetName, held)) {
-    case Copied::Whole:
-      break;
+    case Copied::Whole: break;
     case Copied::DiskFull:
       // A write that takes fewer bytes than were read means the disk is full. That is a
       // failed write: the partial file is removed, so that no cut-off game file is left
@@ -70,7 +69,8 @@ void InstallFile(std::string_view name) {
       platform::dos::FailIo(101, "write", targetName);
     case Copied::Interrupted:
       platform::dos::TryErase(targetName);
-      std::fprintf(stderr, "install: interrupted; the unfinished copy %s was removed, the files copied before it stay\n",
+      std::fprintf(stderr,
+                   "install: interrupted; the unfinished copy %s was removed, the files copied before it stay\n",
                    platform::KamenickyToUtf8(targetName).c_str());
       throw platform::ProgramEnd{held.TakeUp()};
   }

@@ -32,7 +32,6 @@ struct InstallerState {
 };
 extern InstallerState Installer;
 
-
 // ---- the dialogue ----
 
 // The whole run, from the logo to the end; returns normally for exit code 0.

@@ -601,9 +601,14 @@ void File::WriteWhole(std::string_view name, const void* bytes, uint32_t size) {
     case WriteStep::Create: {
       int code;
       switch (result.error) {
-        case ENOENT: case ENOTDIR: case ENAMETOOLONG: case ELOOP: code = 3; break;
-        case EMFILE: case ENFILE: code = 4; break;
-        case ENOSPC: case EDQUOT: code = 101; break;
+        case ENOENT:
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP: code = 3; break;
+        case EMFILE:
+        case ENFILE: code = 4; break;
+        case ENOSPC:
+        case EDQUOT: code = 101; break;
         default: code = 5;
       }
       FailIo(code, "create", name);
@@ -630,9 +635,8 @@ FileLock::FileLock(std::string_view name) {
     const bool exists = lstat(host->c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) return;
     const int flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-    int fd = RetryInterrupted([&] {
-      return exists ? open(host->c_str(), flags) : open(host->c_str(), flags | O_CREAT | O_EXCL, 0644);
-    });
+    int fd = RetryInterrupted(
+        [&] { return exists ? open(host->c_str(), flags) : open(host->c_str(), flags | O_CREAT | O_EXCL, 0644); });
     if (fd < 0) {
       if (errno == ENOENT || errno == EEXIST) continue;  // removed or made meanwhile: look again
       return;

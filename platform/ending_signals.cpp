@@ -27,7 +27,7 @@ EndingSignalsHeld::EndingSignalsHeld() {
   for (int i = 0; i < kHeldCount; ++i) {
     Installed[i] = false;
     if (sigaction(kHeldSignals[i], nullptr, &Previous[i]) != 0 || Previous[i].sa_handler == SIG_IGN) continue;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = Note;
     action.sa_flags = SA_RESTART;  // a read or write under way goes on; the copy stops between blocks
     sigemptyset(&action.sa_mask);

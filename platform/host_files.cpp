@@ -30,7 +30,8 @@ std::string UniqueNameBeside(const std::string& path) {
   static uint64_t counter = 0;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  uint64_t x = (uint64_t(getpid()) << 40) ^ (uint64_t(now.tv_nsec) << 8) ^ uint64_t(now.tv_sec) ^ ++counter * 0x9E3779B97F4A7C15ull;
+  uint64_t x = (uint64_t(getpid()) << 40) ^ (uint64_t(now.tv_nsec) << 8) ^ uint64_t(now.tv_sec) ^
+               ++counter * 0x9E3779B97F4A7C15ull;
   x ^= x >> 31;
   x *= 0xBF58476D1CE4E5B9ull;
   x ^= x >> 29;

@@ -22,9 +22,9 @@ struct WholeFileError {
 };
 
 struct WholeFileWay {
-  uint32_t mode = 0644;   // the new file's permission bits
-  bool useUmask = true;   // the process's umask takes bits off them (the DOS saves: exactly mode)
-  bool replace = true;    // false: a name that is taken, by anything (a link too), is left alone (EEXIST)
+  uint32_t mode = 0644;  // the new file's permission bits
+  bool useUmask = true;  // the process's umask takes bits off them (the DOS saves: exactly mode)
+  bool replace = true;   // false: a name that is taken, by anything (a link too), is left alone (EEXIST)
 };
 
 // Writes bytes as the whole file at path. They go to a new file beside it, under a name of
@@ -42,8 +42,7 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes);
 // Writes bytes as a new file under the first of nameFor(1) .. nameFor(count) that names
 // nothing at all (a dangling link counts as taken and is never written through) and that
 // no one else takes meanwhile. The name used, or "" when none was free or the write failed.
-std::string WriteWholeFileAtFreeName(const std::function<std::string(int)>& nameFor, int count,
-                                     std::string_view bytes);
+std::string WriteWholeFileAtFreeName(const std::function<std::string(int)>& nameFor, int count, std::string_view bytes);
 
 // fsync that a signal does not cut short; a device or a file system that cannot sync is
 // no failure of the data.

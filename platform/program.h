@@ -48,7 +48,7 @@ struct ProgramInfo {
   const char* about = "";  // --help: what the program does, what it needs, what it writes where
   const char* keys = "";   // --help: the keys of its display (the window's own keys)
   const char* title = "";  // the window's title: what it shows ("" for the program's name)
-  const char* exitCodes = "";  // --help: the exit codes, when the program's differ from the host's list
+  const char* exitCodes = "";        // --help: the exit codes, when the program's differ from the host's list
   BackendFactory display = nullptr;  // the window or terminal; null: headless runs only
 };
 

@@ -23,8 +23,13 @@ constexpr const char* kExitCodes =
 }  // namespace
 
 int main(int argc, char** argv) {
-  const platform::ProgramInfo info{.name = "tellar2", .version = "2.00", .usage = "FILE [SIZE]", .about = kAbout,
-                                   .keys = platform::kWindowKeysHelp, .title = "Tellaro", .exitCodes = kExitCodes,
+  const platform::ProgramInfo info{.name = "tellar2",
+                                   .version = "2.00",
+                                   .usage = "FILE [SIZE]",
+                                   .about = kAbout,
+                                   .keys = platform::kWindowKeysHelp,
+                                   .title = "Tellaro",
+                                   .exitCodes = kExitCodes,
                                    .display = platform::CreateSdlBackend};
   return platform::RunProgram(info, argc, argv,
                               [](const std::vector<std::string>& args) { presenter::RunTellaro(args); });

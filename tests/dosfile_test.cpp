@@ -2,9 +2,9 @@
 // errors, record files, and the line rules of text files.
 #include "platform/dosfile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>

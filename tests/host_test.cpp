@@ -43,12 +43,9 @@ TEST(ScriptParse, ALineLongerThan64KilobytesIsRefused) {
     std::string line;
     bool taken;
   } cases[] = {
-      {"type " + std::string(limit - 5, 'a'), true},
-      {"type " + std::string(limit - 5, 'a') + "\r", true},
-      {"type " + std::string(limit - 4, 'a'), false},
-      {"type " + std::string(limit - 4, 'a') + "\r", false},
-      {"# " + std::string(limit, 'x'), false},
-      {"type " + std::string(60u << 20, 'a'), false},
+      {"type " + std::string(limit - 5, 'a'), true},  {"type " + std::string(limit - 5, 'a') + "\r", true},
+      {"type " + std::string(limit - 4, 'a'), false}, {"type " + std::string(limit - 4, 'a') + "\r", false},
+      {"# " + std::string(limit, 'x'), false},        {"type " + std::string(60u << 20, 'a'), false},
   };
   testing_support::TempDir dir;
   for (const auto& c : cases) {
@@ -365,7 +362,7 @@ TEST(ProgramStart, HostOptionsAndRefusals) {
       {"korvex", {"--help"}, 0, "--headless", ""},
       {"tellar2", {"--version"}, 0, "tellar2", ""},
       {"install", {"--version"}, 0, "install", ""},
-      {"korvex", {}, 1, "", "--headless"},    // no display for a window
+      {"korvex", {}, 1, "", "--headless"},  // no display for a window
       {"tellar2", {}, 1, "", "--headless"},
   };
   for (const auto& c : cases) {

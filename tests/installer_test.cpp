@@ -447,7 +447,8 @@ TEST_F(InstallerRun, MissingSourceFileEndsWithErrorTwoAndKeepsWhatWasCopied) {
   ProgramRun run = Run({"type x", "key enter", "type a", "key enter", "type HRA", "key enter"});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "Runtime error 2: file not found (open \"GET.GDT\")\n");
-  for (size_t i = 0; i < 9; ++i) EXPECT_EQ(ReadBytes(Drive() / "HRA" / std::string(installer::kDistributionFiles[i])), FileBytes(i));
+  for (size_t i = 0; i < 9; ++i)
+    EXPECT_EQ(ReadBytes(Drive() / "HRA" / std::string(installer::kDistributionFiles[i])), FileBytes(i));
   EXPECT_FALSE(fs::exists(Drive() / "HRA" / "GET.GDT"));
   EXPECT_FALSE(fs::exists(Drive() / "HRA" / "GUYS.IMG"));
 }
@@ -461,7 +462,8 @@ TEST_F(InstallerRun, FullDiskEndsWithWriteErrorAndRemovesThePartialFile) {
   EXPECT_EQ(run.out, "Runtime error 101: disk write error (write \"X:\\HRA\\KORVEX.EXE\")\n");
   const fs::path target = Drive() / "HRA";
   EXPECT_FALSE(fs::exists(target / "KORVEX.EXE"));
-  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(ReadBytes(target / std::string(installer::kDistributionFiles[i])), FileBytes(i));
+  for (size_t i = 0; i < 5; ++i)
+    EXPECT_EQ(ReadBytes(target / std::string(installer::kDistributionFiles[i])), FileBytes(i));
   EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), 5);
   // No done text: the run ended before the pause and the dump.
   EXPECT_FALSE(fs::exists(work_.File("after.txt")));
@@ -514,8 +516,9 @@ TEST_F(InstallerRun, AnEndingSignalDuringTheCopyRemovesTheFileBeingCopied) {
     ASSERT_TRUE(caught) << "the copy was never caught under way";
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), c.code) << work_.Read("err");
-    const size_t cut = size_t(std::find(installer::kDistributionFiles.begin(), installer::kDistributionFiles.end(), "KORVEX.EXE") -
-                              installer::kDistributionFiles.begin());
+    const size_t cut =
+        size_t(std::find(installer::kDistributionFiles.begin(), installer::kDistributionFiles.end(), "KORVEX.EXE") -
+               installer::kDistributionFiles.begin());
     EXPECT_FALSE(fs::exists(target / "KORVEX.EXE")) << "the engine was left cut short";
     for (size_t i = 0; i < cut; ++i) {
       const std::string name(installer::kDistributionFiles[i]);

@@ -220,7 +220,7 @@ TEST_F(KitSourceErrors, HugeKeysAndDeepNestingEndInAnErrorNotACrash) {
   // overflow its stack unless they are refused before it reads the text.
   struct Case {
     const char* name;
-    std::string text;  // appended to items.toml
+    std::string text;   // appended to items.toml
     std::string error;  // the error line ends with this
   };
   const Case cases[] = {
@@ -233,8 +233,8 @@ TEST_F(KitSourceErrors, HugeKeysAndDeepNestingEndInAnErrorNotACrash) {
       {"lists nested 300 deep", "x = " + Repeated("[", 300) + Repeated("]", 300) + "\n",
        "exceeded maximum nested value depth of 256 (TOML_MAX_NESTED_VALUES)"},
       // The deepest tables the two limits let through: 250 inline tables under keys of 64 parts.
-      {"250 inline tables under keys of 64 parts", "[x]\ny = " + Repeated("{" + Joined("b", 64) + " = ", 250) + "1" +
-                                                        Repeated("}", 250) + "\n",
+      {"250 inline tables under keys of 64 parts",
+       "[x]\ny = " + Repeated("{" + Joined("b", 64) + " = ", 250) + "1" + Repeated("}", 250) + "\n",
        ":2: error: unknown key 'x' (known keys here: items, icons)"},
   };
   const std::string items = Read("items.toml");
@@ -243,7 +243,8 @@ TEST_F(KitSourceErrors, HugeKeysAndDeepNestingEndInAnErrorNotACrash) {
     dir.Write("items.toml", items + c.text);
     auto run = testing_support::RunBuiltProgram("morvane-kit", {"check", dir.path()}, dir.path());
     EXPECT_EQ(run.exitCode, 2) << c.name << ": " << run.err;
-    EXPECT_TRUE(run.err.starts_with(dir.File("items.toml") + ":" + std::to_string(lines + 1) + ":")) << c.name << ": " << run.err;
+    EXPECT_TRUE(run.err.starts_with(dir.File("items.toml") + ":" + std::to_string(lines + 1) + ":"))
+        << c.name << ": " << run.err;
     EXPECT_NE(run.err.find(c.error), std::string::npos) << c.name << ": " << run.err;
   }
 }
@@ -268,8 +269,8 @@ TEST(KitToml, KeyPartsAreCountedOutsideStringsAndCommentsOnly) {
       {"dots inside a quoted key", "\"" + dots + "\" = 1\n'" + dots + "y'.b = 2\n", 0, 0},
       {"dots inside texts", "a = \"" + dots + "\"\nb = '" + dots + "'\nc = [\"" + dots + "\", '" + dots + "']\n", 0, 0},
       {"an escaped quote inside a text", "a = \"\\\"" + dots + "\\\"\"\n", 0, 0},
-      {"dots in a multi-line text", "a = \"\"\"\n" + dots + "\n\"quoted\" \\\"\"\" " + dots + "\n\"\"\"\n" +
-                                        "b = '''" + dots + "\n'''\n", 0, 0},
+      {"dots in a multi-line text",
+       "a = \"\"\"\n" + dots + "\n\"quoted\" \\\"\"\" " + dots + "\n\"\"\"\n" + "b = '''" + dots + "\n'''\n", 0, 0},
       {"a multi-line text ending in quotes", "a = \"\"\"x\"\"\"\"\"\n" + Joined("a", 65) + " = 1\n", 2, 1},
       {"a literal multi-line text ending in quotes", "a = '''x'''''\n" + Joined("a", 65) + " = 1\n", 2, 1},
       {"dots in a comment", "a = 1 # " + dots + "\n# " + dots + "\n", 0, 0},
@@ -310,8 +311,9 @@ TEST(KitToml, ALineOverTheLimitIsRefusedWhereverItStands) {
       kit::CheckTomlLimits(c.text, "f.toml");
       EXPECT_EQ(c.line, 0) << c.name << ": not refused";
     } catch (const kit::SourceError& e) {
-      EXPECT_EQ(e.Line(), "f.toml:" + std::to_string(c.line) + ":1: error: the line is longer than 65536 bytes; "
-                                                                "the kit reads TOML lines of at most 64 KiB")
+      EXPECT_EQ(e.Line(), "f.toml:" + std::to_string(c.line) +
+                              ":1: error: the line is longer than 65536 bytes; "
+                              "the kit reads TOML lines of at most 64 KiB")
           << c.name;
     }
   }

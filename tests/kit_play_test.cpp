@@ -359,8 +359,9 @@ TEST(KitSolve, ASearchStoppedEarlySaysSoAndReportsOnlyDeadEndsItHasProved) {
                           "explored, 1 more kept to explore); raise it with --budget TIME, such as --budget 1m\n"),
             std::string::npos)
       << noneText;
-  EXPECT_TRUE(noneText.ends_with("\nso far: no win found among the states searched\n"
-                                 "so far: no dead end found (the states not searched may hold some)\n"))
+  EXPECT_TRUE(
+      noneText.ends_with("\nso far: no win found among the states searched\n"
+                         "so far: no dead end found (the states not searched may hold some)\n"))
       << noneText;
 
   // Budgets of states that cut the search: a state counts as dead only once all its ways on
@@ -371,10 +372,13 @@ TEST(KitSolve, ASearchStoppedEarlySaysSoAndReportsOnlyDeadEndsItHasProved) {
     EXPECT_TRUE(cut.stateLimit && !cut.timeLimit && !cut.complete && cut.won) << budget;
     EXPECT_EQ(cut.explored, cut.states) << budget;
     EXPECT_EQ(exitCode, 1) << budget;
-    EXPECT_NE(text.find("the search stopped at its budget of " + std::to_string(budget) + " states"), std::string::npos);
-    EXPECT_NE(text.find("\nso far: the shortest win among the states searched takes 2 commands"), std::string::npos) << text;
+    EXPECT_NE(text.find("the search stopped at its budget of " + std::to_string(budget) + " states"),
+              std::string::npos);
+    EXPECT_NE(text.find("\nso far: the shortest win among the states searched takes 2 commands"), std::string::npos)
+        << text;
     for (const auto& key : cut.deadKeys)
-      EXPECT_TRUE(std::binary_search(full.deadKeys.begin(), full.deadKeys.end(), key)) << budget << ": a live state called dead";
+      EXPECT_TRUE(std::binary_search(full.deadKeys.begin(), full.deadKeys.end(), key))
+          << budget << ": a live state called dead";
     if (budget >= 1500) {
       EXPECT_EQ(cut.deadStates, full.deadStates) << budget;
       EXPECT_NE(text.find("\nso far: 2 dead ends found (ways into 74 states from which the story can no longer be won; "

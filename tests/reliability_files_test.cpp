@@ -333,8 +333,8 @@ TEST(InputScript, ADumpReplacesALinkAtItsNameAndNeverWritesThroughIt) {
   game.Write("attr.txt", "an older dump");
   ASSERT_EQ(chmod(game.File("attr.txt").c_str(), 0600), 0);
   game.Write("input.txt", "key esc\nwait 500\nshot shot.png\ntext text.txt\nattr attr.txt\n");
-  const auto run = testing_support::RunBuiltProgram("korvex", {"--headless", "--input", "input.txt"},
-                                                    game.Dir().path());
+  const auto run =
+      testing_support::RunBuiltProgram("korvex", {"--headless", "--input", "input.txt"}, game.Dir().path());
   EXPECT_EQ(run.exitCode, platform::kExitScriptUsedUp) << run.err;
   EXPECT_EQ(run.err.find("cannot write"), std::string::npos) << run.err;
   EXPECT_EQ(outside.Read("precious"), "not the game's");

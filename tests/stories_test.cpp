@@ -698,7 +698,6 @@ testing_support::ProgramRun RunKorvexWithFileLimit(const std::string& folder, in
   return run;
 }
 
-
 TEST(FailedWrite, LeavesThePreviousStoryAndDirectoryWhole) {
   struct Case {
     const char* name;

@@ -190,8 +190,8 @@ class ProgressLine {
   ProgressLine(std::FILE* err, double limit) : err_(err), limit_(limit) {}
   void Show(const SolveProgress& p) {
     const double rate = p.seconds > seconds_ ? double(p.explored - explored_) / (p.seconds - seconds_) : 0;
-    std::fprintf(err_, "\rsolve: %zu states, %zu explored at %.0f/s, %.0f MiB, %.0f s of %s\033[K", p.states, p.explored,
-                 rate, double(p.memoryBytes) / (1024.0 * 1024.0), p.seconds, TimeText(limit_).c_str());
+    std::fprintf(err_, "\rsolve: %zu states, %zu explored at %.0f/s, %.0f MiB, %.0f s of %s\033[K", p.states,
+                 p.explored, rate, double(p.memoryBytes) / (1024.0 * 1024.0), p.seconds, TimeText(limit_).c_str());
     std::fflush(err_);
     explored_ = p.explored;
     seconds_ = p.seconds;
@@ -225,23 +225,30 @@ void PrintWay(std::FILE* out, const Solver& solver, const std::vector<Step>& way
 
 int PrintSolveReport(std::FILE* out, const Solver& solver, const SolveReport& report, const SolveOptions& options,
                      uint32_t seed, const std::array<uint8_t, 10>& codeFlags) {
-  std::fprintf(out, "searched %zu states in %.2f s, %.1f MiB (the lock's code of seed %u:", report.states, report.seconds,
-               double(report.memoryBytes) / (1024.0 * 1024.0), seed);
+  std::fprintf(out, "searched %zu states in %.2f s, %.1f MiB (the lock's code of seed %u:", report.states,
+               report.seconds, double(report.memoryBytes) / (1024.0 * 1024.0), seed);
   for (uint8_t f : codeFlags) std::fprintf(out, " %u", unsigned(f));
   std::fprintf(out, ")\n");
   if (report.timeLimit)
-    std::fprintf(out, "the search stopped at its time limit of %s before it had seen every state (%zu states explored, "
-                      "%zu more kept to explore); raise it with --budget TIME, such as --budget %s\n",
+    std::fprintf(out,
+                 "the search stopped at its time limit of %s before it had seen every state (%zu states explored, "
+                 "%zu more kept to explore); raise it with --budget TIME, such as --budget %s\n",
                  TimeText(options.timeLimit).c_str(), report.explored, report.states - report.explored,
                  TimeArgument(std::max(options.timeLimit * 2, 60.0)).c_str());
   if (report.stateLimit)
-    std::fprintf(out, "the search stopped at its budget of %zu states before it had seen every state; "
-                      "raise it with --budget N\n", options.budget);
+    std::fprintf(out,
+                 "the search stopped at its budget of %zu states before it had seen every state; "
+                 "raise it with --budget N\n",
+                 options.budget);
   if (report.copiesCut)
-    std::fprintf(out, "note: %zu steps were not followed because they made more copies of an item than the search follows\n", report.copiesCut);
+    std::fprintf(out,
+                 "note: %zu steps were not followed because they made more copies of an item than the search follows\n",
+                 report.copiesCut);
   if (report.missingRecords)
-    std::fprintf(out, "warning: %d commands asked for rule records beyond the end of their file "
-                      "(korvex would stop with an input/output error)\n", report.missingRecords);
+    std::fprintf(out,
+                 "warning: %d commands asked for rule records beyond the end of their file "
+                 "(korvex would stop with an input/output error)\n",
+                 report.missingRecords);
   if (!report.error.empty()) std::fprintf(out, "warning: %s\n", report.error.c_str());
   if (!report.won && report.complete) {
     std::fprintf(out, "the story cannot be won\n");
@@ -252,20 +259,25 @@ int PrintSolveReport(std::FILE* out, const Solver& solver, const SolveReport& re
   } else if (report.complete) {
     std::fprintf(out, "the story can be won in %zu commands (walks between them not counted):\n", report.winCommands);
   } else {
-    std::fprintf(out, "so far: the shortest win among the states searched takes %zu commands (walks between them not counted):\n",
-                 report.winCommands);
+    std::fprintf(
+        out,
+        "so far: the shortest win among the states searched takes %zu commands (walks between them not counted):\n",
+        report.winCommands);
   }
   PrintWay(out, solver, report.winning, "  ");
   if (report.complete) {
-    if (report.deadEntries == 0) std::fprintf(out, "no dead ends\n");
+    if (report.deadEntries == 0)
+      std::fprintf(out, "no dead ends\n");
     else
       std::fprintf(out, "%zu dead ends (ways into the %zu states from which the story can no longer be won):\n",
                    report.deadEntries, report.deadStates);
   } else if (report.deadEntries == 0) {
     std::fprintf(out, "so far: no dead end found (the states not searched may hold some)\n");
   } else {
-    std::fprintf(out, "so far: %zu dead ends found (ways into %zu states from which the story can no longer be won; "
-                      "the states not searched may hold more):\n", report.deadEntries, report.deadStates);
+    std::fprintf(out,
+                 "so far: %zu dead ends found (ways into %zu states from which the story can no longer be won; "
+                 "the states not searched may hold more):\n",
+                 report.deadEntries, report.deadStates);
   }
   for (size_t i = 0; i < report.deadEnds.size(); ++i) {
     const auto& d = report.deadEnds[i];
@@ -289,7 +301,8 @@ int SolveCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   for (const auto& [name, value] : opts) {
     if (name == "--script") scriptFile = value;
     if (name == "--budget" && !ParseBudget(value, options))
-      return Usage(err, "--budget takes a number of states 1..4000000000 or a time such as 90s, 2m or 1h, not " + Quoted(value));
+      return Usage(
+          err, "--budget takes a number of states 1..4000000000 or a time such as 90s, 2m or 1h, not " + Quoted(value));
     if (name == "--seed") {
       // The range korvex's own --seed takes.
       const std::optional<uint64_t> v = WholeNumber(value);

@@ -13,7 +13,8 @@ namespace kit {
 
 // The installer's list, in its order and its case.
 const std::vector<std::string>& DistributionNames() {
-  static const std::vector<std::string> names(installer::kDistributionFiles.begin(), installer::kDistributionFiles.end());
+  static const std::vector<std::string> names(installer::kDistributionFiles.begin(),
+                                              installer::kDistributionFiles.end());
   return names;
 }
 

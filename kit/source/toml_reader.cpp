@@ -99,13 +99,14 @@ class LimitScan {
     const size_t start = i_;  // on the line being read: a key does not span lines
     int parts = 0;
     for (;;) {
-      if (s_[i_] == '"' || s_[i_] == '\'') QuotedString();
+      if (s_[i_] == '"' || s_[i_] == '\'')
+        QuotedString();
       else
         while (i_ < s_.size() && IsBareKeyChar(s_[i_])) Next();
       if (++parts > kMaxTomlKeyParts)
         Fail({shown_, line_, Column(start)}, "a key of more than " + std::to_string(kMaxTomlKeyParts) +
-                                         " parts joined by dots (the kit reads keys of at most " +
-                                         std::to_string(kMaxTomlKeyParts) + ")");
+                                                 " parts joined by dots (the kit reads keys of at most " +
+                                                 std::to_string(kMaxTomlKeyParts) + ")");
       SkipBlanks();
       if (i_ >= s_.size() || s_[i_] != '.') return;
       Next();

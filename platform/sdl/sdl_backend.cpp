@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -17,15 +17,15 @@
 #endif
 
 #include "platform/codepage.h"
-#include "platform/sdl/sdl_backend.h"
-#include "platform/host_files.h"
-#include "platform/png.h"
 #include "platform/display/console_font.h"
-#include "platform/sdl/display_connection.h"
-#include "platform/sdl/full_screen.h"
-#include "platform/input_recorder.h"
 #include "platform/display/picture.h"
 #include "platform/display/window_picture.h"
+#include "platform/host_files.h"
+#include "platform/input_recorder.h"
+#include "platform/png.h"
+#include "platform/sdl/display_connection.h"
+#include "platform/sdl/full_screen.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/speaker.h"
 
 namespace platform {
