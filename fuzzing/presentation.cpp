@@ -11,6 +11,7 @@
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "presenter/presenter.h"
+#include "presenter/program.h"
 
 namespace fuzzing {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 std::string Folder;
 
 void RunTellaro(const std::vector<std::string>& args) {
-  static const platform::ProgramInfo info{.name = "tellar2", .version = "2.00", .usage = ""};
+  static const platform::ProgramInfo info = presenter::TellarProgram();
   std::vector<std::string> argv = {"tellar2", "--headless", "--input", Folder + "/keys.txt"};
   argv.insert(argv.end(), args.begin(), args.end());
   graph::Graph = graph::GraphState{};

@@ -1,36 +1,9 @@
 // tellar2, the text presenter: tellar2 [host options] FILE [SIZE].
-#include "platform/program.h"
 #include "platform/sdl/sdl_backend.h"
 #include "presenter/presenter.h"
-
-namespace {
-
-constexpr const char* kAbout =
-    "tellar2 (Tellaro) shows the presentation file FILE page by page in stroked letters\n"
-    "of size SIZE (1..36, default 4), with palette fades between the pages; the game's\n"
-    "introduction is INTRO.PTX. Any key turns the page; Escape ends after the page.\n"
-    "It needs nothing in its folder but FILE (found without regard to case) and writes\n"
-    "nothing but screenshots.\n";
-
-// Not the host's list: a FILE that is not there ends with 0, after "File not found !".
-constexpr const char* kExitCodes =
-    "Exit codes: 0, also when FILE is not there (\"File not found !\") or an argument is\n"
-    "refused (the usage follows); the number of an input/output error when FILE is there but\n"
-    "cannot be read (5 access denied, 100 read error); 1 when the host cannot start (no\n"
-    "display); 2 for a bad option or input script; 98 when a headless run asks for input\n"
-    "after its script is used up.\n";
-
-}  // namespace
+#include "presenter/program.h"
 
 int main(int argc, char** argv) {
-  const platform::ProgramInfo info{.name = "tellar2",
-                                   .version = "2.00",
-                                   .usage = "FILE [SIZE]",
-                                   .about = kAbout,
-                                   .keys = platform::kWindowKeysHelp,
-                                   .title = "Tellaro",
-                                   .exitCodes = kExitCodes,
-                                   .display = platform::CreateSdlBackend};
-  return platform::RunProgram(info, argc, argv,
-                              [](const std::vector<std::string>& args) { presenter::RunTellaro(args); });
+  return platform::RunProgram(presenter::TellarProgram(platform::CreateSdlBackend, platform::kWindowKeysHelp), argc,
+                              argv, [](const std::vector<std::string>& args) { presenter::RunTellaro(args); });
 }

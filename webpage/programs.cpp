@@ -5,6 +5,7 @@
 #include "engine/core/program.h"
 #include "platform/machine.h"
 #include "presenter/presenter.h"
+#include "presenter/program.h"
 
 namespace web {
 namespace {
@@ -27,7 +28,7 @@ int RunKorvex(const std::vector<std::string>& argv, platform::BackendFactory dis
 }
 
 int RunTellar2(const std::vector<std::string>& argv, platform::BackendFactory display) {
-  const platform::ProgramInfo info{.name = "tellar2", .version = "2.00", .usage = "FILE [SIZE]", .display = display};
+  const platform::ProgramInfo info = presenter::TellarProgram(display);
   return platform::RunOnMachine(info, argv, [](platform::Machine& machine, const std::vector<std::string>& args) {
     ShowTheLastPicture last{machine};
     presenter::RunTellaro(args);

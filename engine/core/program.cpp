@@ -1,3 +1,4 @@
+// korvex's identity.
 #include "engine/core/program.h"
 
 namespace core {
