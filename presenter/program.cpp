@@ -22,8 +22,14 @@ constexpr const char* kExitCodes =
 }  // namespace
 
 platform::ProgramInfo TellarProgram(platform::BackendFactory display, const char* keys) {
-  return {.name = "tellar2", .version = "2.00", .usage = "FILE [SIZE]", .about = kAbout, .keys = keys,
-          .title = "Tellaro", .exitCodes = kExitCodes, .display = display};
+  return {.name = "tellar2",
+          .version = "2.00",
+          .usage = "FILE [SIZE]",
+          .about = kAbout,
+          .keys = keys,
+          .title = "Tellaro",
+          .exitCodes = kExitCodes,
+          .display = display};
 }
 
 }  // namespace presenter
