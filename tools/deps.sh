@@ -25,6 +25,21 @@ morvane_install_deps() {
   "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# The sound server that bench/speaker_latency.sh measures the speaker on. Nothing else
+# needs it, so it stays out of MORVANE_PACKAGES.
+MORVANE_SOUND_PACKAGES=(pulseaudio)
+
+morvane_install_sound_deps() {
+  local missing=() sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  for p in "${MORVANE_SOUND_PACKAGES[@]}"; do morvane_have "$p" || missing+=("$p"); done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" ||
+    { "${sudo[@]}" apt-get update -q && "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; }
+}
+
 morvane_jobs() { nproc 2>/dev/null || echo 2; }
 
 # The browser build (./web) and its tests: the emscripten compiler with binaryen, node, a
