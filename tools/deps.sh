@@ -13,6 +13,8 @@ MORVANE_TEST_PACKAGES=(libgtest-dev googletest libbenchmark-dev xvfb xauth strac
 MORVANE_WEB_PACKAGES=(emscripten binaryen nodejs chromium libstb-dev console-setup-linux)
 # The fuzz build (./fuzz): clang with libFuzzer and the sanitizers' runtimes.
 MORVANE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The sound server that bench/speaker_latency.sh measures the speaker on.
+MORVANE_SOUND_PACKAGES=(pulseaudio)
 
 morvane_have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
@@ -48,5 +50,7 @@ morvane_install_web_deps() {
 }
 
 morvane_install_fuzz_deps() { morvane_install "${MORVANE_FUZZ_PACKAGES[@]}"; }
+
+morvane_install_sound_deps() { morvane_install "${MORVANE_SOUND_PACKAGES[@]}"; }
 
 morvane_jobs() { nproc 2>/dev/null || echo 2; }
