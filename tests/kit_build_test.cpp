@@ -376,3 +376,32 @@ TEST(KitDist, ExactlyTheInstallersFilesWithTheirBits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every command says what it does and takes with --help (and never takes --help for a
+// folder); a usage error shows the command's own usage; the overview names every command.
+TEST(KitCommandLine, EachCommandHasItsOwnHelpAndUsage) {
+  testing_support::TempDir dir;
+  for (const char* command : {"build", "unpack", "check", "solve", "map", "text", "dist", "web"}) {
+    SCOPED_TRACE(command);
+    auto help = testing_support::RunBuiltProgram("morvane-kit", {command, "--help"}, dir.path());
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.starts_with(std::string("usage: morvane-kit ") + command + " ")) << help.out;
+    EXPECT_EQ(help.err, "");
+    auto bad = testing_support::RunBuiltProgram("morvane-kit", {command}, dir.path());
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find(std::string("usage: morvane-kit ") + command + " "), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.err.find("usage: morvane-kit COMMAND"), std::string::npos) << "only its own usage";
+    auto overview = testing_support::RunBuiltProgram("morvane-kit", {"--help"}, dir.path());
+    EXPECT_NE(overview.out.find(std::string("  ") + command + " "), std::string::npos);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no --help was taken for a folder";
+  auto version = testing_support::RunBuiltProgram("morvane-kit", {"--version"}, dir.path());
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_TRUE(version.out.starts_with("morvane-kit ")) << version.out;
+  auto typo = testing_support::RunBuiltProgram("morvane-kit", {"biuld"}, dir.path());
+  EXPECT_NE(typo.err.find("did you mean 'build'?"), std::string::npos) << typo.err;
+}
+
+}  // namespace

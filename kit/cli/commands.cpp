@@ -13,48 +13,155 @@ namespace kit {
 
 namespace {
 
-const char* const kUsage =
-    "usage: morvane-kit COMMAND ...\n"
-    "  build SRC OUT [--nearest] [--force]\n"
-    "                                   the data files of a game source\n"
-    "  unpack DISK SRC [--force]        a game's data files as an editable source\n"
-    "  check DISK|SRC [--no CHECK-ID]   problems of a game, and its statistics\n"
-    "  solve DISK|SRC [--script FILE] [--budget N|TIME]... [--seed N]\n"
-    "                                   a shortest way to win, and the dead ends; the search\n"
-    "                                   stops at N states (5000000) or TIME (60s; or 2m, 1h)\n"
-    "  map DISK|SRC OUT.png             the world drawn for people\n"
-    "  text IN OUT [--to-utf8]          UTF-8 to the Kamenický code page, or back\n"
-    "  dist DISK OUT [--force]          the distribution disk\n"
-    "  web DISK OUT [--title TEXT] [--engine SITE] [--force]\n"
-    "                                   the game as a web page (the page program from ./web)\n"
-    "build, unpack, dist and web replace OUT only when it is empty or their own last output;\n"
-    "--force replaces another folder.\n";
+// Each command once: its name, its arguments and options, one line for the overview, and
+// what its --help says (what it does, each option, its exit codes).
+struct KitCommand {
+  const char* name;
+  const char* usage;
+  const char* summary;
+  const char* help;
+  int (*run)(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+};
+
+constexpr const char* kOutRule =
+    "OUT is replaced only when it is empty or this command's own last output; it never\n"
+    "is, holds or lies inside the input. --force replaces another folder on purpose.\n";
+
+const KitCommand kCommands[] = {
+    {"build", "SRC OUT [--nearest] [--force]", "the data files of a game source",
+     "Builds every data file korvex reads from the game source SRC (a folder holding\n"
+     "verbs.toml) into the folder OUT, and INTRO.PTX, MORVANE.FAQ and README.TXT when the\n"
+     "source has them. Nothing is written on an error.\n"
+     "  --nearest   a pixel of a colour the screen lacks takes the nearest of its colours\n"
+     "  --force     replace OUT even when the kit did not write it\n",
+     BuildCommand},
+    {"unpack", "DISK SRC [--force]", "a game's data files as an editable source",
+     "Writes the data files of the folder DISK as a game source SRC that builds back to the\n"
+     "same bytes. Only the game's own files are read; what was left out is said.\n"
+     "  --force     replace SRC even when the kit did not write it\n",
+     UnpackCommand},
+    {"check", "DISK|SRC [--no CHECK-ID]...", "problems of a game, and its statistics",
+     "Lists the problems of a game (a built disk or a source), one a line, then its\n"
+     "statistics.\n"
+     "  --no ID     leave out the check ID (kit/README.md lists them)\n"
+     "Exit codes: 0 without errors, 1 with errors, 2 for a bad usage or source.\n",
+     CheckCommand},
+    {"solve", "DISK|SRC [--script FILE] [--budget N|TIME]... [--seed N]", "a shortest way to win, and the dead ends",
+     "Searches every way through the game: the shortest win (in commands) and every dead\n"
+     "end (a state from which it can no longer be won).\n"
+     "  --script FILE   write the win as an input script that korvex replays\n"
+     "  --budget N      stop after N states (default 5000000)\n"
+     "  --budget TIME   stop after TIME, as 90s, 2m or 1h (default 60s); give both to set both\n"
+     "  --seed N        the korvex seed whose lock code the search plays (0..4294967295;\n"
+     "                  default 1); the script is valid for korvex --seed N\n"
+     "Exit codes: 0 winnable without dead ends, 1 otherwise or when a limit stopped it,\n"
+     "2 for a bad usage or source.\n",
+     SolveCommand},
+    {"map", "DISK|SRC OUT.png", "the world drawn for people",
+     "Draws the places, their exits and what lies there as the PNG picture OUT.png.\n", MapCommand},
+    {"text", "IN OUT [--to-utf8]", "UTF-8 to the Kamenický code page, or back",
+     "Converts the UTF-8 text IN to the Kamenický code page with CR LF line ends (as the\n"
+     "game's texts and tellar2's files are), into OUT.\n"
+     "  --to-utf8   the other way: a Kamenický text to UTF-8 with LF line ends\n",
+     TextCommand},
+    {"dist", "DISK OUT [--force]", "the distribution disk",
+     "Writes the distribution disk of the built game DISK into OUT: the installer's 45\n"
+     "files (the game's data files, the texts, KORVEX.EXE, TELLAR2.EXE, !TORVINA.BAT) and\n"
+     "install, which copies them to a player's drive.\n"
+     "  --force     replace OUT even when the kit did not write it\n",
+     DistCommand},
+    {"web", "DISK OUT [--title TEXT] [--engine SITE] [--force]", "the game as a web page (the page program from ./web)",
+     "Writes the game DISK as a static web page into OUT, from the page program that ./web\n"
+     "built (build-web/site, or the site named by --engine).\n"
+     "  --title TEXT    the page's title (default: the folder's name)\n"
+     "  --engine SITE   the folder of a built site to take the page program from\n"
+     "  --force         replace OUT even when the kit did not write it\n",
+     WebCommand},
+};
+
+// The command being run, so that its usage errors show its own usage.
+const KitCommand* current = nullptr;
+
+const KitCommand* FindCommand(const std::string& name) {
+  for (const KitCommand& c : kCommands)
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+std::string Overview() {
+  std::string text = "usage: morvane-kit COMMAND ...\n";
+  for (const KitCommand& c : kCommands) {
+    std::string head = std::string("  ") + c.name + " " + c.usage;
+    if (head.size() < 35) {
+      head.resize(35, ' ');
+      text += head + c.summary + "\n";
+    } else {
+      text += head + "\n" + std::string(35, ' ') + c.summary + "\n";
+    }
+  }
+  text +=
+      "'morvane-kit COMMAND --help' says what a command does and takes; --version the kit's\n"
+      "version. build, unpack, dist and web replace OUT only when it is empty or their own\n"
+      "last output; --force replaces another folder.\n";
+  return text;
+}
+
+std::string CommandHelp(const KitCommand& c) {
+  std::string text = std::string("usage: morvane-kit ") + c.name + " " + c.usage + "\n\n" + c.help;
+  if (std::strstr(c.usage, "--force")) text += kOutRule;
+  return text;
+}
+
+bool AsksForHelp(const std::vector<std::string>& args) {
+  for (const auto& a : args)
+    if (a == "--help" || a == "-h") return true;
+  return false;
+}
 
 }  // namespace
 
 int Usage(std::FILE* err, const std::string& message) {
+  if (current) {
+    if (!message.empty()) std::fprintf(err, "morvane-kit: %s\n", message.c_str());
+    std::fprintf(err, "usage: morvane-kit %s %s\nSee 'morvane-kit %s --help'.\n", current->name, current->usage,
+                 current->name);
+    return kExitUsage;
+  }
   if (!message.empty()) std::fprintf(err, "morvane-kit: %s\n", message.c_str());
-  std::fputs(kUsage, err);
+  std::fputs(Overview().c_str(), err);
   return kExitUsage;
 }
 
 int RunKit(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  current = nullptr;
   if (args.empty()) return Usage(err, "");
-  const std::string& command = args[0];
+  const std::string& name = args[0];
   const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (command == "--help" || command == "-h") {
-    std::fputs(kUsage, out);
+  if (name == "--help" || name == "-h" || name == "help") {
+    const KitCommand* asked = rest.empty() ? nullptr : FindCommand(rest[0]);
+    std::fputs(asked ? CommandHelp(*asked).c_str() : Overview().c_str(), out);
     return kExitOk;
   }
+  if (name == "--version") {
+    std::fprintf(out, "morvane-kit %s (Morvane)\n", MORVANE_VERSION);
+    return kExitOk;
+  }
+  const KitCommand* command = FindCommand(name);
+  if (!command) {
+    std::vector<std::string> names;
+    for (const KitCommand& c : kCommands) names.push_back(c.name);
+    return Usage(err, "unknown command '" + name + "'" + Suggest(name, names));
+  }
+  if (AsksForHelp(rest)) {
+    std::fputs(CommandHelp(*command).c_str(), out);
+    return kExitOk;
+  }
+  current = command;
+  struct Forget {
+    ~Forget() { current = nullptr; }
+  } forget;
   try {
-    if (command == "build") return BuildCommand(rest, out, err);
-    if (command == "unpack") return UnpackCommand(rest, out, err);
-    if (command == "check") return CheckCommand(rest, out, err);
-    if (command == "solve") return SolveCommand(rest, out, err);
-    if (command == "map") return MapCommand(rest, out, err);
-    if (command == "text") return TextCommand(rest, out, err);
-    if (command == "dist") return DistCommand(rest, out, err);
-    if (command == "web") return WebCommand(rest, out, err);
+    return command->run(rest, out, err);
   } catch (const SourceError& e) {
     std::fprintf(err, "%s\n", e.Line().c_str());
     return kExitUsage;
@@ -62,7 +169,6 @@ int RunKit(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
     std::fprintf(err, "morvane-kit: out of memory\n");
     return kExitUsage;
   }
-  return Usage(err, "unknown command '" + command + "'");
 }
 
 // Splits options (--name, --name VALUE) from the positional arguments.
