@@ -6,6 +6,7 @@
 #include "common/graph.h"
 #include "engine/action/action.h"
 #include "engine/board/board.h"
+#include "engine/colours.h"
 #include "engine/world/constants.h"
 #include "engine/layout.h"
 #include "engine/screens/play_screen.h"
@@ -26,7 +27,7 @@ void AppendCut(std::string& text, std::string_view more) {
 }
 
 void DrawShadowedText(int x, int y, std::string_view text, int colour) {
-  graph::setcolor(0);
+  graph::setcolor(colours::kTextShadow);
   graph::outtextxy(x + 1, y + 1, text);
   graph::setcolor(colour);
   graph::outtextxy(x, y, text);
@@ -47,7 +48,7 @@ void PickVerb(int c) {
     screens::DrawVerbIcon(1);
     devices::ChirpCue();
     graph::settextjustify(graph::kCenterText, graph::kCenterText);
-    DrawShadowedText(layout::kCommandLineAt.x, layout::kCommandLineAt.y, kWalkLabel, 14);
+    DrawShadowedText(layout::kCommandLineAt.x, layout::kCommandLineAt.y, kWalkLabel, colours::kCommandLine);
     WalkWithVerb();
     screens::ClearMessageBox();
     board::Board.WalkKeyConsumed = true;
@@ -103,7 +104,7 @@ void DrawCommandLine() {
   graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
   if (graph::textwidth(Selection.CommandLine) > 400) graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 5);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
-  DrawShadowedText(layout::kCommandLineAt.x, layout::kCommandLineAt.y, Selection.CommandLine, 14);
+  DrawShadowedText(layout::kCommandLineAt.x, layout::kCommandLineAt.y, Selection.CommandLine, colours::kCommandLine);
   if (Selection.FirstObject > 0 || Selection.SelectedVerb > 1) devices::ChirpCue();
 }
 

@@ -8,6 +8,7 @@
 #include "common/graph.h"
 #include "engine/action/action.h"
 #include "engine/board/board.h"
+#include "engine/colours.h"
 #include "engine/world/constants.h"
 #include "engine/layout.h"
 #include "engine/screens/play_screen.h"
@@ -223,9 +224,9 @@ struct FateRun {
 void DrawMessage() {
   graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
-  graph::setcolor(0);
+  graph::setcolor(colours::kTextShadow);
   graph::outtextxy(layout::kMessageAt.x + 1, layout::kMessageAt.y + 1, Fate.MessageText);
-  graph::setcolor(11);
+  graph::setcolor(colours::kMessageText);
   graph::outtextxy(layout::kMessageAt.x, layout::kMessageAt.y, Fate.MessageText);
 }
 
@@ -322,14 +323,14 @@ void ShowEndBox(std::string_view text) {
   auto& host = platform::TheHost();
   host.Delay(1000);
   board::Board.GameInProgress = false;
-  graph::setcolor(4);
-  graph::setfillstyle(graph::kSolidFill, 0);
+  graph::setcolor(colours::kEndBoxLine);
+  graph::setfillstyle(graph::kSolidFill, colours::kEndBoxFill);
   for (int i = 0; i <= 25; ++i) graph::bar3d(10, 245 - i, 630, 245 + i, 0, 1);
   graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
-  graph::setcolor(1);
+  graph::setcolor(colours::kEndBoxShadow);
   graph::outtextxy(321, 241, text);
-  graph::setcolor(4);
+  graph::setcolor(colours::kEndBoxText);
   graph::outtextxy(320, 240, text);
   board::Board.StopWaiting = true;
   host.Delay(5000);

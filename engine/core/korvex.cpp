@@ -4,6 +4,7 @@
 #include "common/graph.h"
 #include "engine/action/action.h"
 #include "engine/board/board.h"
+#include "engine/colours.h"
 #include "engine/core/flow.h"
 #include "engine/layout.h"
 #include "engine/screens/play_screen.h"
@@ -56,7 +57,7 @@ void SetGamePalette() {
 void BuildScreenBackground() {
   graph::setvisualpage(0);
   graph::setactivepage(0);
-  graph::setbkcolor(0);
+  graph::setbkcolor(graph::kBlack);
   screens::DrawBackground();
 }
 
@@ -100,11 +101,11 @@ void DrawMenuScreen() {
 }
 
 void DrawMenuLabel() {
-  graph::setfillstyle(graph::kSolidFill, 1);
+  graph::setfillstyle(graph::kSolidFill, colours::kBackground);
   const auto& p = board::Board.Pointer;
   if (p.x > 180 && p.x < 440 && p.y > 320 && p.y < 375) devices::MouseHide();
   graph::bar(200, 340, 440, 372);
-  graph::setcolor(9);
+  graph::setcolor(colours::kMenuLabel);
   graph::outtextxy(320, 350, kMenuLabels[board::Board.CursorColumn - 3]);
   devices::MouseShow();
   screens::FlashCursor(board::Board.CursorColumn, layout::kMenuRow);
@@ -194,8 +195,8 @@ void EnterPlayScreen() {
   screens::DrawLogo();
   screens::DrawMinimapFrame();
   screens::DrawCompassPanel();
-  graph::setcolor(9);
-  graph::setfillstyle(graph::kSolidFill, 1);
+  graph::setcolor(colours::kFrameLine);
+  graph::setfillstyle(graph::kSolidFill, colours::kBackground);
   const layout::Box& frame = layout::kPictureFrame;
   graph::bar3d(frame.left, frame.top, frame.right, frame.bottom, 0, 1);
   screens::RedrawPlace();

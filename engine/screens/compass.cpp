@@ -2,6 +2,7 @@
 // neighbouring places behind the open ones.
 #include "common/graph.h"
 #include "engine/action/action.h"
+#include "engine/colours.h"
 #include "engine/layout.h"
 #include "engine/screens/play_screen.h"
 #include "engine/world/game_data.h"
@@ -47,13 +48,13 @@ void DrawCross() {
 }
 
 void DrawCompassPanel() {
-  graph::setfillstyle(graph::kSolidFill, 1);
-  graph::setcolor(9);
+  graph::setfillstyle(graph::kSolidFill, colours::kBackground);
+  graph::setcolor(colours::kFrameLine);
   const layout::Box& box = layout::kCompassPanel;
   graph::bar3d(box.left, box.top, box.right, box.bottom, 0, 1);
   graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 5);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
-  graph::setcolor(9);
+  graph::setcolor(colours::kCompassText);
   // The letters stand one pixel above their neighbour's name.
   graph::outtextxy(layout::kCompassLetterX, layout::kNorthLineY - 1, "S");  // sever, north
   graph::outtextxy(layout::kCompassLetterX, layout::kSouthLineY - 1, "J");  // jih, south
@@ -63,11 +64,11 @@ void DrawCompassPanel() {
 
 // An exit that leads off the map (only damaged map data has one) names nothing.
 void DrawNeighbourNames() {
-  graph::setfillstyle(graph::kSolidFill, 1);
+  graph::setfillstyle(graph::kSolidFill, colours::kBackground);
   // The panel inside its frame, right of the letters.
   graph::bar(438, layout::kCompassPanel.top + 1, layout::kCompassPanel.right - 1, layout::kCompassPanel.bottom - 1);
   graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 4);
-  graph::setcolor(9);
+  graph::setcolor(colours::kCompassText);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
   const world::Place hero = world::World.Hero;
   for (const Direction& d : kDirections) {

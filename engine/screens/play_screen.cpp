@@ -6,6 +6,7 @@
 #include "common/graph.h"
 #include "engine/action/action.h"
 #include "engine/board/board.h"
+#include "engine/colours.h"
 #include "engine/layout.h"
 #include "engine/world/game_data.h"
 #include "platform/host.h"
@@ -58,46 +59,46 @@ void DrawPlusMark(int x, int y, int lineColour, int centreColour) {
 
 void DrawBackground() {
   auto& host = platform::TheHost();
-  graph::setfillstyle(graph::kSolidFill, 1);
+  graph::setfillstyle(graph::kSolidFill, colours::kBackground);
   graph::bar(0, 0, 640, 480);
   // x is drawn before y, so a seeded run places the stars where it always did.
   for (int i = 0; i < kStarBrightCount; ++i) {
     const int x = int(host.Random(640));
     const int y = int(host.Random(480));
-    DrawPlusMark(x, y, 9, 15);
+    DrawPlusMark(x, y, colours::kBrightStarLine, colours::kBrightStarCentre);
   }
   for (int i = 0; i < kStarDimCount; ++i) {
     const int x = int(host.Random(640));
     const int y = int(host.Random(480));
-    DrawPlusMark(x, y, 3, 11);
+    DrawPlusMark(x, y, colours::kDimStarLine, colours::kDimStarCentre);
   }
 }
 
-void DrawBevel(int colourA, int colourB) {
+void DrawBevel(int topLeftColour, int bottomRightColour) {
   const int x0 = X0(), y0 = Y0();
-  graph::setcolor(colourA);
+  graph::setcolor(topLeftColour);
   graph::line(x0 + 71, y0 + 101, x0 + 114, y0 + 101);
   graph::line(x0 + 71, y0 + 101, x0 + 71, y0 + 144);
-  graph::setcolor(colourB);
+  graph::setcolor(bottomRightColour);
   graph::line(x0 + 115, y0 + 102, x0 + 115, y0 + 145);
   graph::line(x0 + 72, y0 + 145, x0 + 115, y0 + 145);
 }
 
 void DrawCellFrame() {
   if (PlayScreen.FrameMode == kFrameRaised) {
-    graph::setcolor(0);
-    graph::setfillstyle(graph::kSolidFill, 8);
+    graph::setcolor(colours::kCellOutline);
+    graph::setfillstyle(graph::kSolidFill, colours::kCellFace);
     graph::bar3d(X0() + kCellBox.left, Y0() + kCellBox.top, X0() + kCellBox.right, Y0() + kCellBox.bottom, 0, 1);
-    DrawBevel(7, 0);
+    DrawBevel(colours::kBevelLight, colours::kBevelDark);
   } else if (PlayScreen.FrameMode == kFramePressed) {
-    DrawBevel(0, 7);
+    DrawBevel(colours::kBevelDark, colours::kBevelLight);
   }
 }
 
 void DrawEmptySlot(int column, int row) {
   SetCellOrigin(column, row);
-  graph::setfillstyle(graph::kSolidFill, 1);
-  graph::setcolor(0);
+  graph::setfillstyle(graph::kSolidFill, colours::kBackground);
+  graph::setcolor(colours::kCellOutline);
   graph::setlinestyle(0, 2, 1);
   graph::bar3d(X0() + kCellBox.left, Y0() + kCellBox.top, X0() + kCellBox.right, Y0() + kCellBox.bottom, 0, 1);
 }
@@ -153,13 +154,13 @@ void DrawCursorMarks(int colour) {
 }
 
 void FlashCursorHere() {
-  DrawCursorMarks(15);
-  DrawCursorMarks(0);
+  DrawCursorMarks(colours::kCursorOn);
+  DrawCursorMarks(colours::kCursorOff);
 }
 
 // Seven steps of 20 ms: one pass of the play wait lasts as long as this.
 void PulseCursorHere() {
-  for (int colour : {0, 8, 7, 15, 7, 8, 0}) DrawCursorMarks(colour);
+  for (int colour : colours::kCursorPulse) DrawCursorMarks(colour);
 }
 
 void FlashCursor(int column, int row) {
@@ -173,8 +174,8 @@ void PulseCursor(int column, int row) {
 }
 
 void ClearMessageBox() {
-  graph::setcolor(9);
-  graph::setfillstyle(graph::kSolidFill, 1);
+  graph::setcolor(colours::kFrameLine);
+  graph::setfillstyle(graph::kSolidFill, colours::kBackground);
   devices::MouseHide();
   const layout::Box& box = layout::kMessageBox;
   graph::bar3d(box.left, box.top, box.right, box.bottom, 0, 1);

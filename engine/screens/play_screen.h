@@ -23,7 +23,7 @@ void SetCellOrigin(int column, int row);
 
 void DrawPlusMark(int x, int y, int lineColour, int centreColour);
 void DrawBackground();
-void DrawBevel(int colourA, int colourB);
+void DrawBevel(int topLeftColour, int bottomRightColour);
 void DrawCellFrame();
 void DrawEmptySlot(int column, int row);
 void DrawSlotIcon(int column, int row, world::ItemId item);

@@ -3,6 +3,7 @@
 #include "common/devices.h"
 #include "common/graph.h"
 #include "engine/board/board.h"
+#include "engine/colours.h"
 #include "engine/layout.h"
 #include "engine/screens/play_screen.h"
 #include "engine/stories/stories.h"
@@ -20,13 +21,6 @@ constexpr const char* kExitRowName = "EXIT!";
 // The name box, x 250..490, and the name centred in it.
 constexpr int kNameBoxLeft = 250, kNameBoxRight = 490, kNameBoxTop = 113, kNameBoxBottom = 133;
 constexpr int kNameX = 372, kNameY = 119;
-
-// Colours.
-constexpr int kPanelColour = 1;       // the hatch
-constexpr int kTitleColour = 11;
-constexpr int kSlotBoxColour = 3;
-constexpr int kExitBoxColour = 14;
-constexpr int kEditingColour = 11;
 
 // The name editor: a code from 22 to 122 is a character, and a name takes 21 at most.
 constexpr uint8_t kFirstNameCode = 22, kLastNameCode = 122;
@@ -48,8 +42,8 @@ void SetRowOrigin(int row) {
 // The hatched panel grows from the middle of the screen, one pixel row up and one down
 // per step, until it covers x 100..540, y 39..440. No pause between the steps.
 void DrawOpeningPanel() {
-  graph::setfillstyle(graph::kLtBkSlashFill, kPanelColour);
-  graph::setcolor(kTitleColour);
+  graph::setfillstyle(graph::kLtBkSlashFill, colours::kStoryPanelHatch);
+  graph::setcolor(colours::kStoryTitle);
   for (int i = 0; i <= 200; ++i) {
     graph::bar(100, 240 - i, 540, 239 - i);
     graph::bar(100, 240 + i, 540, 239 + i);
@@ -60,13 +54,13 @@ void DrawOpeningPanel() {
 void DrawRowLabel(int row) {
   const int y0 = RowTop(row);
   const std::string label = row == kExitRow ? "X" : std::to_string(row);
-  graph::setcolor(0);
+  graph::setcolor(colours::kRowLabelDark);
   graph::outtextxy(173, y0 + 119, label);
   graph::outtextxy(174, y0 + 119, label);
-  graph::setcolor(7);
+  graph::setcolor(colours::kRowLabelLight);
   graph::outtextxy(174, y0 + 121, label);
   graph::outtextxy(175, y0 + 121, label);
-  graph::setcolor(8);
+  graph::setcolor(colours::kRowLabelFace);
   graph::outtextxy(174, y0 + 120, label);
 }
 
@@ -74,7 +68,7 @@ void DrawRowLabel(int row) {
 void DrawNameBox(int row, int colour, bool withName) {
   const int y0 = RowTop(row);
   graph::setcolor(colour);
-  graph::setfillstyle(graph::kEmptyFill, 0);
+  graph::setfillstyle(graph::kEmptyFill, colours::kNameBoxFill);
   graph::bar3d(kNameBoxLeft, y0 + kNameBoxTop, kNameBoxRight, y0 + kNameBoxBottom, 0, 1);
   if (withName) graph::outtextxy(kNameX, y0 + kNameY, Stories.SlotNames[row]);
 }
@@ -141,7 +135,7 @@ void DrawStoryRow(int row) {
   screens::PlayScreen.FrameMode = screens::kFrameRaised;
   screens::DrawCellFrame();
   if (RowShown(row)) DrawRowLabel(row);
-  DrawNameBox(row, row == kExitRow ? kExitBoxColour : kSlotBoxColour, RowShown(row));
+  DrawNameBox(row, row == kExitRow ? colours::kExitNameBox : colours::kSlotNameBox, RowShown(row));
 }
 
 void OpenLoadSaveScreen(StoryScreenMode mode) {
@@ -168,7 +162,7 @@ void OpenLoadSaveScreen(StoryScreenMode mode) {
 void EditSlotName(int row) {
   auto& host = platform::TheHost();
   std::string& name = Stories.SlotNames[row];
-  DrawNameBox(row, kEditingColour, true);
+  DrawNameBox(row, colours::kEditedNameBox, true);
   uint8_t key;
   do {
     key = host.ReadKey();
@@ -186,7 +180,7 @@ void EditSlotName(int row) {
         name.pop_back();
       }
     }
-    DrawNameBox(row, kEditingColour, true);
+    DrawNameBox(row, colours::kEditedNameBox, true);
   } while (key != platform::keys::kEnter);
 }
 
