@@ -119,7 +119,7 @@ void RunCommand(int c, int r) {
   ApplyFate();
   Selection.ResultShown = true;
   screens::RedrawAfterCommand();
-  if (Fate.CurrentFate.EndingCode != 0) {
+  if (Fate.CurrentFate.EndingCode != world::kPlayOn) {
     ShowEndBox(world::MessageLine(game::kEndBoxMessageBase + Fate.CurrentFate.EndingCode));
     board::Board.CursorColumn = board::Board.CursorRow = 1;
     Selection.SavedCursorColumn = Selection.SavedCursorRow = 1;

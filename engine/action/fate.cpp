@@ -100,7 +100,7 @@ struct FateRun {
       } else if (const Place p = world::PlaceToCell(placeNumber); world::IsValidPlace(p)) {
         k = FirstEmptySlot(World().Cell(p).slots);
       }  // a place number beyond the map adds nothing, so it needs no room
-      return k > limit && placeNumber != f.RemoveAt1 && placeNumber != f.RemoveAt2 && f.PickedAction != 1;
+      return k > limit && placeNumber != f.RemoveAt1 && placeNumber != f.RemoveAt2 && f.PickedAction != world::kPickedConsumed;
     };
     bool refuse = false;
     if (limit == 10) {
@@ -176,14 +176,17 @@ struct FateRun {
 
   void ApplyEffects(world::HereTarget here) {
     world::FateRecord& f = out.fate;
-    if (f.PickedAction > 0) {
+    if (f.PickedAction != world::kPickedKept) {
       if (c.verb == game::kTwoObjectVerb) {
-        if (f.PickedAction == 1 || f.PickedAction == 3)
+        // Exactly these values: any other byte of a pair's rule uses up neither item.
+        if (f.PickedAction == world::kConsumesLower || f.PickedAction == world::kConsumesBoth)
           world::ReplacePickedObject(World(), c.first, c.firstRow, c.firstSlot, 0, true);
-        if (f.PickedAction == 2 || f.PickedAction == 3)
+        if (f.PickedAction == world::kConsumesHigher || f.PickedAction == world::kConsumesBoth)
           world::ReplacePickedObject(World(), c.second, c.secondRow, c.secondSlot, 0, true);
       } else {
-        if (f.PickedAction == 1) f.PickedAction = 0;
+        // A consumed item is replaced by no item, an empty slot; the record as applied
+        // then reads as keeping it.
+        if (f.PickedAction == world::kPickedConsumed) f.PickedAction = world::kPickedKept;
         world::ReplacePickedObject(World(), c.first, c.firstRow, c.firstSlot, f.PickedAction, false);
       }
     }
@@ -213,7 +216,7 @@ struct FateRun {
   void CloseGaps() {
     if (w.lastFreeSlot == 0) return;
     const world::FateRecord& f = out.fate;
-    if (f.PickedAction == 1) world::CompactPlace(w, World().Hero);
+    if (f.PickedAction == world::kPickedConsumed) world::CompactPlace(w, World().Hero);
     if (f.RemoveId1 > 0) world::CompactNumberedPlace(w, f.RemoveAt1);
     if (f.RemoveId2 > 0) world::CompactNumberedPlace(w, f.RemoveAt2);
     world::CompactInventory(w);
@@ -266,8 +269,8 @@ FateOutcome RunFate(world::WorldAccess w, const world::GameData& tables, const R
   }
   run.SetMessage(std::string(TableMessage(tables, m)));
   const auto here = command.lastPickRow == 2 ? world::HereTarget::Inventory : world::HereTarget::HeroPlace;
-  if (verb == game::kTakeVerb && m != game::kMsgTakeCarried && run.out.fate.PickedAction == 0) run.Take(m);
-  if (verb == game::kPutDownVerb && m != game::kMsgPutDownHere && run.out.fate.PickedAction == 0) run.PutDown(m);
+  if (verb == game::kTakeVerb && m != game::kMsgTakeCarried && run.out.fate.PickedAction == world::kPickedKept) run.Take(m);
+  if (verb == game::kPutDownVerb && m != game::kMsgPutDownHere && run.out.fate.PickedAction == world::kPickedKept) run.PutDown(m);
   if (verb == game::kSpellVerb && w.state.SpellsKnown != 1) {
     run.SetMessage(kNoSpells);
   } else {

@@ -79,7 +79,7 @@ void OuterLoop() {
     PlayLoop();
     devices::MouseHide();
     // A won story plays the ending, which ends the program.
-    if (action::Fate.CurrentFate.EndingCode == 1) screens::ShowEnding();
+    if (action::Fate.CurrentFate.EndingCode == world::kEndingWon) screens::ShowEnding();
     GameMenu();
     devices::MouseHide();
     if (Flow.MenuMode == kMenuQuit) return;
@@ -106,7 +106,7 @@ void DrawMenuLabel() {
   if (p.x > 180 && p.x < 440 && p.y > 320 && p.y < 375) devices::MouseHide();
   graph::bar(200, 340, 440, 372);
   graph::setcolor(colours::kMenuLabel);
-  graph::outtextxy(320, 350, kMenuLabels[board::Board.CursorColumn - 3]);
+  graph::outtextxy(320, 350, kMenuLabels[board::Board.CursorColumn - layout::kMenuFirstColumn]);
   devices::MouseShow();
   screens::FlashCursor(board::Board.CursorColumn, layout::kMenuRow);
 }
@@ -187,7 +187,7 @@ void NewGame() {
   world::ResetWorld();
   board::Board.GameInProgress = true;
   action::Selection.SecondObject = 0;
-  action::Fate.CurrentFate.EndingCode = 0;
+  action::Fate.CurrentFate.EndingCode = world::kPlayOn;
   stories::ResetExitRowName();
 }
 
@@ -245,7 +245,7 @@ void GameMenu() {
     graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 9);
     graph::settextjustify(graph::kCenterText, graph::kCenterText);
     ChooseMenuItem();
-    Flow.MenuMode = uint8_t(board::Board.CursorColumn - 2);
+    Flow.MenuMode = uint8_t(kMenuReturn + board::Board.CursorColumn - layout::kMenuFirstColumn);
     if (Flow.MenuMode == kMenuLoad || Flow.MenuMode == kMenuSave) {
       loadedOrSaved = stories::ShowLoadSaveScreen(Flow.MenuMode == kMenuSave ? stories::kSaveScreen : stories::kLoadScreen);
     } else if (Flow.MenuMode == kMenuInfo) {

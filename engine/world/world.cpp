@@ -117,7 +117,7 @@ void ReplacePickedObject(WorldState& w, ItemId item, int row, int slot, uint8_t 
   if (row == 3 && IsValidPlace(w.Hero)) slots = &w.HeroCell().slots;
   if (!slots || (*slots)[slot - 1] != item) return;
   (*slots)[slot - 1] = 0;
-  if (replacement < 255 && !twoItemCommand) (*slots)[slot - 1] = replacement;
+  if (replacement != kPickedRemoved && !twoItemCommand) (*slots)[slot - 1] = replacement;
 }
 
 // Deliberately tests below 60, not below 64, as the game always has: with exits bytes
