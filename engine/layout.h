@@ -107,15 +107,37 @@ constexpr int kNorthLineY = 266, kSouthLineY = 286, kEastLineY = 306, kWestLineY
 constexpr Point kCommandLineAt{321, 380};  // its shadow one pixel right and down
 constexpr Point kMessageAt{321, 420};
 
-// ---- the Load/Save screen's slot rows ----
+// ---- the Load/Save screen ----
+// The hatched panel grows from the middle of the screen: step i (0..200) fills the rows
+// kStoryPanelMiddle - 1 - i .. kStoryPanelMiddle - i and kStoryPanelMiddle - 1 + i ..
+// kStoryPanelMiddle + i, from x kStoryPanelLeft to kStoryPanelRight; at the end it covers
+// y 39..440.
+constexpr int kStoryPanelLeft = 100, kStoryPanelRight = 540, kStoryPanelMiddle = 240, kStoryPanelSteps = 200;
+constexpr Point kStoryTitleAt{320, 70};  // "LOAD" or "SAVE"
 // Row r (1..6) uses CellOrigin (80, 50 (r - 1)): a cell box at x 150..196. A click counts
 // on x 150..194, both included, in a row band.
 constexpr CellOrigin SlotRowOrigin(int row) { return {80, kCellPitch * (row - 1)}; }
 constexpr int kSlotClickLeft = 150, kSlotClickRight = 194;
 constexpr int kSlotRows = 6;  // five stories and the exit row
+// Relative to the row's CellOrigin y (x as it stands): the row's label, engraved one pixel
+// around this point, the name box and the name centred in it.
+constexpr Point kRowLabelAt{174, 120};
+constexpr Box kSlotNameBox{250, 113, 490, 133};
+constexpr Point kSlotNameAt{372, 119};
 
 // ---- the game menu ----
 // Its six items are board cells (3..8, 3).
 constexpr int kMenuRow = 3, kMenuFirstColumn = 3, kMenuLastColumn = 8;
+// The chosen item's name, centred below them on a bar of the background; the pointer is
+// hidden while it is drawn when it lies strictly inside kMenuLabelNear.
+constexpr Box kMenuLabelBar{200, 340, 440, 372};
+constexpr Point kMenuLabelAt{320, 350};
+constexpr Region kMenuLabelNear{180, 320, 440, 375};
+
+// ---- the end box ----
+// It grows from the row y kEndBoxMiddle, one row up and one down per step, to x 10..630,
+// y 220..270; its text is centred at kEndBoxTextAt, its shadow one pixel right and down.
+constexpr int kEndBoxLeft = 10, kEndBoxRight = 630, kEndBoxMiddle = 245, kEndBoxHalfHeight = 25;
+constexpr Point kEndBoxTextAt{320, 240};
 
 }  // namespace layout

@@ -328,13 +328,14 @@ void ShowEndBox(std::string_view text) {
   board::Board.GameInProgress = false;
   graph::setcolor(colours::kEndBoxLine);
   graph::setfillstyle(graph::kSolidFill, colours::kEndBoxFill);
-  for (int i = 0; i <= 25; ++i) graph::bar3d(10, 245 - i, 630, 245 + i, 0, 1);
+  for (int i = 0; i <= layout::kEndBoxHalfHeight; ++i)
+    graph::bar3d(layout::kEndBoxLeft, layout::kEndBoxMiddle - i, layout::kEndBoxRight, layout::kEndBoxMiddle + i, 0, 1);
   graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
   graph::setcolor(colours::kEndBoxShadow);
-  graph::outtextxy(321, 241, text);
+  graph::outtextxy(layout::kEndBoxTextAt.x + 1, layout::kEndBoxTextAt.y + 1, text);
   graph::setcolor(colours::kEndBoxText);
-  graph::outtextxy(320, 240, text);
+  graph::outtextxy(layout::kEndBoxTextAt.x, layout::kEndBoxTextAt.y, text);
   board::Board.StopWaiting = true;
   host.Delay(5000);
 }

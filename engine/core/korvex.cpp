@@ -103,10 +103,11 @@ void DrawMenuScreen() {
 void DrawMenuLabel() {
   graph::setfillstyle(graph::kSolidFill, colours::kBackground);
   const auto& p = board::Board.Pointer;
-  if (p.x > 180 && p.x < 440 && p.y > 320 && p.y < 375) devices::MouseHide();
-  graph::bar(200, 340, 440, 372);
+  if (layout::kMenuLabelNear.Holds(p.x, p.y)) devices::MouseHide();
+  const layout::Box& box = layout::kMenuLabelBar;
+  graph::bar(box.left, box.top, box.right, box.bottom);
   graph::setcolor(colours::kMenuLabel);
-  graph::outtextxy(320, 350, kMenuLabels[board::Board.CursorColumn - layout::kMenuFirstColumn]);
+  graph::outtextxy(layout::kMenuLabelAt.x, layout::kMenuLabelAt.y, kMenuLabels[board::Board.CursorColumn - layout::kMenuFirstColumn]);
   devices::MouseShow();
   screens::FlashCursor(board::Board.CursorColumn, layout::kMenuRow);
 }

@@ -18,10 +18,6 @@ namespace {
 
 constexpr const char* kExitRowName = "EXIT!";
 
-// The name box, x 250..490, and the name centred in it.
-constexpr int kNameBoxLeft = 250, kNameBoxRight = 490, kNameBoxTop = 113, kNameBoxBottom = 133;
-constexpr int kNameX = 372, kNameY = 119;
-
 // The name editor: a code from 22 to 122 is a character, and a name takes 21 at most.
 constexpr uint8_t kFirstNameCode = 22, kLastNameCode = 122;
 constexpr size_t kTypedNameLength = 21;
@@ -44,24 +40,25 @@ void SetRowOrigin(int row) {
 void DrawOpeningPanel() {
   graph::setfillstyle(graph::kLtBkSlashFill, colours::kStoryPanelHatch);
   graph::setcolor(colours::kStoryTitle);
-  for (int i = 0; i <= 200; ++i) {
-    graph::bar(100, 240 - i, 540, 239 - i);
-    graph::bar(100, 240 + i, 540, 239 + i);
+  using layout::kStoryPanelLeft, layout::kStoryPanelRight, layout::kStoryPanelMiddle;
+  for (int i = 0; i <= layout::kStoryPanelSteps; ++i) {
+    graph::bar(kStoryPanelLeft, kStoryPanelMiddle - i, kStoryPanelRight, kStoryPanelMiddle - 1 - i);
+    graph::bar(kStoryPanelLeft, kStoryPanelMiddle + i, kStoryPanelRight, kStoryPanelMiddle - 1 + i);
   }
 }
 
 // The row number ("X" on the exit row), engraved in three passes.
 void DrawRowLabel(int row) {
-  const int y0 = RowTop(row);
+  const int x = layout::kRowLabelAt.x, y = RowTop(row) + layout::kRowLabelAt.y;
   const std::string label = row == kExitRow ? "X" : std::to_string(row);
   graph::setcolor(colours::kRowLabelDark);
-  graph::outtextxy(173, y0 + 119, label);
-  graph::outtextxy(174, y0 + 119, label);
+  graph::outtextxy(x - 1, y - 1, label);
+  graph::outtextxy(x, y - 1, label);
   graph::setcolor(colours::kRowLabelLight);
-  graph::outtextxy(174, y0 + 121, label);
-  graph::outtextxy(175, y0 + 121, label);
+  graph::outtextxy(x, y + 1, label);
+  graph::outtextxy(x + 1, y + 1, label);
   graph::setcolor(colours::kRowLabelFace);
-  graph::outtextxy(174, y0 + 120, label);
+  graph::outtextxy(x, y, label);
 }
 
 // Clears and outlines the row's name box; with the name when it is shown.
@@ -69,8 +66,9 @@ void DrawNameBox(int row, int colour, bool withName) {
   const int y0 = RowTop(row);
   graph::setcolor(colour);
   graph::setfillstyle(graph::kEmptyFill, colours::kNameBoxFill);
-  graph::bar3d(kNameBoxLeft, y0 + kNameBoxTop, kNameBoxRight, y0 + kNameBoxBottom, 0, 1);
-  if (withName) graph::outtextxy(kNameX, y0 + kNameY, Stories.SlotNames[row]);
+  const layout::Box& box = layout::kSlotNameBox;
+  graph::bar3d(box.left, y0 + box.top, box.right, y0 + box.bottom, 0, 1);
+  if (withName) graph::outtextxy(layout::kSlotNameAt.x, y0 + layout::kSlotNameAt.y, Stories.SlotNames[row]);
 }
 
 // A key, or a left click on a row's cell, which counts as Space. The cursor pulses while
@@ -147,7 +145,7 @@ void OpenLoadSaveScreen(StoryScreenMode mode) {
   NameStorySlots();
   DrawOpeningPanel();
   graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 8);
-  graph::outtextxy(320, 70, SaveMode() ? "SAVE" : "LOAD");
+  graph::outtextxy(layout::kStoryTitleAt.x, layout::kStoryTitleAt.y, SaveMode() ? "SAVE" : "LOAD");
   graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
   for (int row = 1; row <= kExitRow; ++row) DrawStoryRow(row);
   devices::MouseShow();
