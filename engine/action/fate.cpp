@@ -50,7 +50,7 @@ class FileRules : public RuleSource {
 
 // The texts the rules show, from the tables given.
 std::string_view TableMessage(const world::GameData& t, int number) {
-  if (number < 1 || number > world::kMessageCapacity || !t.MessageLines[number - 1]) return {};
+  if (number < 1 || number > world::kLastMessageNumber || !t.MessageLines[number - 1]) return {};
   return *t.MessageLines[number - 1];
 }
 

@@ -144,9 +144,9 @@ bool CanReach(Place target) {
     static constexpr struct {
       uint8_t bit;
       int dx, dy;
-    } kDirections[] = {{world::kExitWest, -1, 0}, {world::kExitSouth, 0, 1}, {world::kExitEast, 1, 0},
+    } kSearchDirections[] = {{world::kExitWest, -1, 0}, {world::kExitSouth, 0, 1}, {world::kExitEast, 1, 0},
                        {world::kExitNorth, 0, -1}};
-    for (const auto& d : kDirections) {
+    for (const auto& d : kSearchDirections) {
       if (!(e.remaining & d.bit)) continue;
       e.remaining &= uint8_t(~d.bit);
       const Place next{uint8_t(e.place.x + d.dx), uint8_t(e.place.y + d.dy)};

@@ -29,7 +29,7 @@ const char* const kBanner[] = {
     " (c) 1994 Morvane",
     "",
 };
-const char* const kFarewell = "Sbohem, Torvina!";
+const char* const kQuitFarewell = "Sbohem, Torvina!";
 const char* const kLowMemory = "M\xA0lo pam\x88ti!";
 const char* const kVgaFailure = "Chyba p\xA9i inicializaci VGA karty!";
 const char* const kFontFailure = "Chyba p\xA9i inicializaci fontu!";
@@ -261,7 +261,7 @@ void GameMenu() {
 void ShutDown() {
   auto& host = platform::TheHost();
   graph::closegraph();
-  host.WriteLine(kFarewell);
+  host.WriteLine(kQuitFarewell);
   world::ReleaseItemData();
   for (int v = 63; v >= 0; --v) devices::SetPaletteRGB(6, uint8_t(v), uint8_t(v), uint8_t(v));
   host.Text().ClrScr();

@@ -27,7 +27,7 @@ struct Direction {
   int nameY;
 };
 // In the order the panel fills: north, south, east, west.
-constexpr Direction kDirections[4] = {
+constexpr Direction kPanelDirections[4] = {
     {&action::ExitFlagsState::North, layout::kCrossNorth, 2, 6, 0, -1, layout::kNorthLineY},
     {&action::ExitFlagsState::South, layout::kCrossSouth, 4, 8, 0, 1, layout::kSouthLineY},
     {&action::ExitFlagsState::East, layout::kCrossEast, 3, 7, 1, 0, layout::kEastLineY},
@@ -42,7 +42,7 @@ constexpr int kCrossOrder[4] = {0, 2, 1, 3};
 void DrawCross() {
   PutCrossPicture(1, layout::kCrossCentre.x, layout::kCrossCentre.y);
   for (int i : kCrossOrder) {
-    const Direction& d = kDirections[i];
+    const Direction& d = kPanelDirections[i];
     PutCrossPicture(action::ExitFlags.*d.open ? d.openPicture : d.closedPicture, d.cross.x, d.cross.y);
   }
 }
@@ -71,7 +71,7 @@ void DrawNeighbourNames() {
   graph::setcolor(colours::kCompassText);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
   const world::Place hero = world::World.Hero;
-  for (const Direction& d : kDirections) {
+  for (const Direction& d : kPanelDirections) {
     if (!(action::ExitFlags.*d.open)) continue;
     const world::Place next{uint8_t(hero.x + d.dx), uint8_t(hero.y + d.dy)};
     if (!world::IsValidPlace(next)) continue;

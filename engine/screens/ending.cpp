@@ -50,7 +50,7 @@ constexpr int kStripSteps = 20, kStripStepPixels = 8;
 // "Prosím, poslužte si!" and "To je vše, přátelé!"
 constexpr std::string_view kInvitation = "Pros\xA1m, poslu\x91te si!";
 constexpr int kInvitationX = 320, kInvitationY = 350;
-constexpr std::string_view kFarewell =
+constexpr std::string_view kEndingFarewell =
     "To je v\xA8"
     "e, p\xA9\xA0tel\x82!";
 
@@ -170,7 +170,7 @@ void ScratchPicture() {
   auto& host = platform::TheHost();
   devices::MouseHide();
   graph::closegraph();
-  host.WriteLine(kFarewell);
+  host.WriteLine(kEndingFarewell);
   for (int v = 63; v >= 0; --v) devices::SetPaletteRGB(6, uint8_t(v), uint8_t(v), uint8_t(v));
   host.Text().ClrScr();
   devices::SetPaletteRGB(6, 40, 40, 40);
