@@ -101,6 +101,7 @@ constexpr int MinimapRowAt(int my) { return int(unsigned(my + 4) / 9u); }
 // ---- the compass panel's texts ----
 constexpr int kCompassLetterX = 430;
 constexpr int kNeighbourNameX = 501;
+constexpr int kNeighbourPanelLeft = 438;  // the names are cleared from here to the frame
 constexpr int kNorthLineY = 266, kSouthLineY = 286, kEastLineY = 306, kWestLineY = 326;
 
 // ---- the message box's two lines ----

@@ -66,7 +66,7 @@ void DrawCompassPanel() {
 void DrawNeighbourNames() {
   graph::setfillstyle(graph::kSolidFill, colours::kBackground);
   // The panel inside its frame, right of the letters.
-  graph::bar(438, layout::kCompassPanel.top + 1, layout::kCompassPanel.right - 1, layout::kCompassPanel.bottom - 1);
+  graph::bar(layout::kNeighbourPanelLeft, layout::kCompassPanel.top + 1, layout::kCompassPanel.right - 1, layout::kCompassPanel.bottom - 1);
   graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 4);
   graph::setcolor(colours::kCompassText);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);

@@ -190,7 +190,7 @@ void ShowEnding() {
   for (int page = 1; page <= kPages; ++page) ShowEndingPage(text);
   world::ReleaseItemData();  // nothing of the icons or item names is used after this
   graph::setfillstyle(graph::kEmptyFill, colours::kEndingClear);
-  graph::bar(0, 0, 639, 480);
+  graph::bar(0, 0, graph::kMaxX, platform::kScreenHeight);  // the row past the bottom is clipped
   SetSecondHalfPalette();
   ShowGuys();
   for (int pair = 1; pair <= kLinePairs; ++pair) ShowLinePair(text);

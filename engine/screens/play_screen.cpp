@@ -29,13 +29,14 @@ void PutIcon(const world::IconImage& icon) {
   graph::putimage(X0() + layout::kIconLeft, Y0() + layout::kIconTop, icon.data(), graph::kCopyPut, icon.size());
 }
 
-// The five points of each corner: the corner and two steps along each edge.
+// The five points of each corner of the cell box: the corner and two steps along each edge.
 using CursorPoint = layout::Point;
+constexpr int kL = kCellBox.left, kT = kCellBox.top, kR = kCellBox.right, kB = kCellBox.bottom;
 constexpr CursorPoint kCursorPoints[20] = {
-    {70, 100},  {71, 100},  {72, 100},  {70, 101},  {70, 102},   // top left
-    {116, 100}, {115, 100}, {114, 100}, {116, 101}, {116, 102},  // top right
-    {116, 146}, {115, 146}, {114, 146}, {116, 145}, {116, 144},  // bottom right
-    {70, 146},  {71, 146},  {72, 146},  {70, 145},  {70, 144},   // bottom left
+    {kL, kT}, {kL + 1, kT}, {kL + 2, kT}, {kL, kT + 1}, {kL, kT + 2},  // top left
+    {kR, kT}, {kR - 1, kT}, {kR - 2, kT}, {kR, kT + 1}, {kR, kT + 2},  // top right
+    {kR, kB}, {kR - 1, kB}, {kR - 2, kB}, {kR, kB - 1}, {kR, kB - 2},  // bottom right
+    {kL, kB}, {kL + 1, kB}, {kL + 2, kB}, {kL, kB - 1}, {kL, kB - 2},  // bottom left
 };
 
 bool PointerNearCell() {
@@ -60,28 +61,31 @@ void DrawPlusMark(int x, int y, int lineColour, int centreColour) {
 void DrawBackground() {
   auto& host = platform::TheHost();
   graph::setfillstyle(graph::kSolidFill, colours::kBackground);
-  graph::bar(0, 0, 640, 480);
+  graph::bar(0, 0, platform::kScreenWidth, platform::kScreenHeight);
   // x is drawn before y, so a seeded run places the stars where it always did.
   for (int i = 0; i < kStarBrightCount; ++i) {
-    const int x = int(host.Random(640));
-    const int y = int(host.Random(480));
+    const int x = int(host.Random(platform::kScreenWidth));
+    const int y = int(host.Random(platform::kScreenHeight));
     DrawPlusMark(x, y, colours::kBrightStarLine, colours::kBrightStarCentre);
   }
   for (int i = 0; i < kStarDimCount; ++i) {
-    const int x = int(host.Random(640));
-    const int y = int(host.Random(480));
+    const int x = int(host.Random(platform::kScreenWidth));
+    const int y = int(host.Random(platform::kScreenHeight));
     DrawPlusMark(x, y, colours::kDimStarLine, colours::kDimStarCentre);
   }
 }
 
+// The bevel lies just inside the cell box's outline: the top and left edges one colour,
+// the right and bottom edges the other.
 void DrawBevel(int topLeftColour, int bottomRightColour) {
-  const int x0 = X0(), y0 = Y0();
+  const int left = X0() + kCellBox.left + 1, top = Y0() + kCellBox.top + 1;
+  const int right = X0() + kCellBox.right - 1, bottom = Y0() + kCellBox.bottom - 1;
   graph::setcolor(topLeftColour);
-  graph::line(x0 + 71, y0 + 101, x0 + 114, y0 + 101);
-  graph::line(x0 + 71, y0 + 101, x0 + 71, y0 + 144);
+  graph::line(left, top, right - 1, top);
+  graph::line(left, top, left, bottom - 1);
   graph::setcolor(bottomRightColour);
-  graph::line(x0 + 115, y0 + 102, x0 + 115, y0 + 145);
-  graph::line(x0 + 72, y0 + 145, x0 + 115, y0 + 145);
+  graph::line(right, top + 1, right, bottom);
+  graph::line(left + 1, bottom, right, bottom);
 }
 
 void DrawCellFrame() {
