@@ -83,4 +83,12 @@ constexpr Colour kLineFadeFirst = graph::kBlue;
 constexpr Colour kFirstLineLast = graph::kLightGreen, kSecondLineLast = graph::kWhite;
 constexpr Colour kInvitation = graph::kWhite;
 
+// ---- the registers the game programs (6-bit intensities) ----
+// The text screen's text is light grey: the banner fades out with its register, and the
+// farewells flash at full intensity and fade; kConsoleGrey gives it back.
+constexpr Colour kConsoleText = graph::kLightGrey;
+constexpr uint8_t kConsoleGrey = 40;
+// The play screen's background is black until, on the first pass, it fades in to this blue.
+constexpr uint8_t kBackgroundBlue = 30;
+
 }  // namespace colours

@@ -40,7 +40,8 @@ const char* const kMenuLabels[] = {"N\xA0vrat do hry", "Load", "Save", "Restart"
 bool RightButtonDown() { return board::Board.Pointer.buttons & platform::kRightButton; }
 
 [[noreturn]] void FailStartUp(const char* message) {
-  devices::SetPaletteRGB(6, 40, 40, 40);
+  devices::SetPaletteRGB(devices::PaletteIndex(colours::kConsoleText), colours::kConsoleGrey, colours::kConsoleGrey,
+                         colours::kConsoleGrey);
   auto& host = platform::TheHost();
   host.WriteLine(message);
   host.Delay(1000);
@@ -48,10 +49,10 @@ bool RightButtonDown() { return board::Board.Pointer.buttons & platform::kRightB
 }
 
 void SetGamePalette() {
-  devices::SetPaletteRGB(0, 0, 0, 0);
-  devices::SetPaletteRGB(11, 63, 35, 30);
-  devices::SetPaletteRGB(12, 35, 20, 18);
-  devices::SetPaletteRGB(4, 48, 32, 16);
+  devices::SetPaletteRGB(devices::PaletteIndex(colours::kBackground), 0, 0, 0);
+  devices::SetPaletteRGB(devices::PaletteIndex(graph::kLightRed), 63, 35, 30);
+  devices::SetPaletteRGB(devices::PaletteIndex(graph::kLightMagenta), 35, 20, 18);
+  devices::SetPaletteRGB(devices::PaletteIndex(graph::kMagenta), 48, 32, 16);
 }
 
 void BuildScreenBackground() {
@@ -66,8 +67,8 @@ void OuterLoop() {
   for (;;) {
     BuildScreenBackground();
     if (Flow.FirstShowPending) {
-      for (int i = 1; i <= 30; ++i) {
-        devices::SetPaletteRGB(0, 0, 0, uint8_t(i));
+      for (int i = 1; i <= colours::kBackgroundBlue; ++i) {
+        devices::SetPaletteRGB(devices::PaletteIndex(colours::kBackground), 0, 0, uint8_t(i));
         host.Delay(5);
       }
       Flow.FirstShowPending = false;
@@ -166,7 +167,8 @@ void StartUp() {
     host.Delay(1000);
     throw platform::ProgramEnd{0};
   }
-  for (int v = 40; v >= 0; --v) devices::SetPaletteRGB(6, uint8_t(v), uint8_t(v), uint8_t(v));
+  for (int v = colours::kConsoleGrey; v >= 0; --v)
+    devices::SetPaletteRGB(devices::PaletteIndex(colours::kConsoleText), uint8_t(v), uint8_t(v), uint8_t(v));
   host.Randomize();
   if (graph::registerdriver() < 0) FailStartUp(kVgaFailure);
   if (graph::registerfont() < 0) FailStartUp(kFontFailure);
@@ -263,9 +265,11 @@ void ShutDown() {
   graph::closegraph();
   host.WriteLine(kQuitFarewell);
   world::ReleaseItemData();
-  for (int v = 63; v >= 0; --v) devices::SetPaletteRGB(6, uint8_t(v), uint8_t(v), uint8_t(v));
+  for (int v = devices::kFullIntensity; v >= 0; --v)
+    devices::SetPaletteRGB(devices::PaletteIndex(colours::kConsoleText), uint8_t(v), uint8_t(v), uint8_t(v));
   host.Text().ClrScr();
-  devices::SetPaletteRGB(6, 40, 40, 40);
+  devices::SetPaletteRGB(devices::PaletteIndex(colours::kConsoleText), colours::kConsoleGrey, colours::kConsoleGrey,
+                         colours::kConsoleGrey);
 }
 
 void ResetEngine() {

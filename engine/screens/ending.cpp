@@ -102,7 +102,8 @@ void ShowEndingPage(TextFile& text) {
 
 // Drawing colour i becomes (i, 2i, 4i); colour 0 stays black.
 void SetSecondHalfPalette() {
-  for (int i = 1; i <= 15; ++i) devices::SetPaletteRGB(uint8_t(i - 1), uint8_t(i), uint8_t(2 * i), uint8_t(4 * i));
+  for (int i = graph::kBlue; i <= graph::kWhite; ++i)
+    devices::SetPaletteRGB(devices::PaletteIndex(i), uint8_t(i), uint8_t(2 * i), uint8_t(4 * i));
 }
 
 // A missing "guys.img" ends the program with error 2, a short one with error 100.
@@ -171,9 +172,11 @@ void ScratchPicture() {
   devices::MouseHide();
   graph::closegraph();
   host.WriteLine(kEndingFarewell);
-  for (int v = 63; v >= 0; --v) devices::SetPaletteRGB(6, uint8_t(v), uint8_t(v), uint8_t(v));
+  for (int v = devices::kFullIntensity; v >= 0; --v)
+    devices::SetPaletteRGB(devices::PaletteIndex(colours::kConsoleText), uint8_t(v), uint8_t(v), uint8_t(v));
   host.Text().ClrScr();
-  devices::SetPaletteRGB(6, 40, 40, 40);
+  devices::SetPaletteRGB(devices::PaletteIndex(colours::kConsoleText), colours::kConsoleGrey, colours::kConsoleGrey,
+                         colours::kConsoleGrey);
   throw platform::ProgramEnd{0};
 }
 
