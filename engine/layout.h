@@ -141,4 +141,12 @@ constexpr Region kMenuLabelNear{180, 320, 440, 375};
 constexpr int kEndBoxLeft = 10, kEndBoxRight = 630, kEndBoxMiddle = 245, kEndBoxHalfHeight = 25;
 constexpr Point kEndBoxTextAt{320, 240};
 
+// ---- text sizes of the stroked font ----
+constexpr int kBoxTextSize = 6;  // the place name, the command line, the messages, the end box, the slot rows
+// A command line wider than kCommandLineFitWidth pixels at kBoxTextSize is written smaller.
+constexpr int kCommandLineFitWidth = 400, kLongCommandLineSize = 5;
+constexpr int kCompassLetterSize = 5, kNeighbourNameSize = 4;
+constexpr int kMenuLabelSize = 9;
+constexpr int kStoryTitleSize = 8;  // "LOAD" or "SAVE"
+
 }  // namespace layout

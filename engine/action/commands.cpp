@@ -101,8 +101,9 @@ void BuildCommandLine() {
 }
 
 void DrawCommandLine() {
-  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
-  if (graph::textwidth(Selection.CommandLine) > 400) graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 5);
+  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, layout::kBoxTextSize);
+  if (graph::textwidth(Selection.CommandLine) > layout::kCommandLineFitWidth)
+    graph::settextstyle(graph::kSmallFont, graph::kHorizDir, layout::kLongCommandLineSize);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
   DrawShadowedText(layout::kCommandLineAt.x, layout::kCommandLineAt.y, Selection.CommandLine, colours::kCommandLine);
   if (Selection.FirstObject > 0 || Selection.SelectedVerb > 1) devices::ChirpCue();

@@ -30,6 +30,9 @@ const std::string kPlaceFull = "U\x91 ted je tu hromada v\x88" "c\xA1.";       /
 const std::string kNoSpells = "J\xA0 zat\xA1m \x91\xA0" "dn\x82 kouzla neum\xA1m.";  // "Já zatím žádné kouzla neumím."
 const std::string kClick = "Cvak!";
 
+constexpr uint32_t kEndBoxDelayMs = 1000;  // after the command's message, before the box
+constexpr uint32_t kEndBoxHoldMs = 5000;
+
 // The rules from the files: each command opens the file, reads one record, closes it.
 class FileRules : public RuleSource {
  public:
@@ -100,7 +103,8 @@ struct FateRun {
       } else if (const Place p = world::PlaceToCell(placeNumber); world::IsValidPlace(p)) {
         k = FirstEmptySlot(World().Cell(p).slots);
       }  // a place number beyond the map adds nothing, so it needs no room
-      return k > limit && placeNumber != f.RemoveAt1 && placeNumber != f.RemoveAt2 && f.PickedAction != world::kPickedConsumed;
+      return k > limit && placeNumber != f.RemoveAt1 && placeNumber != f.RemoveAt2 &&
+             f.PickedAction != world::kPickedConsumed;
     };
     bool refuse = false;
     if (limit == 10) {
@@ -225,7 +229,7 @@ struct FateRun {
 };
 
 void DrawMessage() {
-  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
+  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, layout::kBoxTextSize);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
   graph::setcolor(colours::kTextShadow);
   graph::outtextxy(layout::kMessageAt.x + 1, layout::kMessageAt.y + 1, Fate.MessageText);
@@ -269,8 +273,9 @@ FateOutcome RunFate(world::WorldAccess w, const world::GameData& tables, const R
   }
   run.SetMessage(std::string(TableMessage(tables, m)));
   const auto here = command.lastPickRow == 2 ? world::HereTarget::Inventory : world::HereTarget::HeroPlace;
-  if (verb == game::kTakeVerb && m != game::kMsgTakeCarried && run.out.fate.PickedAction == world::kPickedKept) run.Take(m);
-  if (verb == game::kPutDownVerb && m != game::kMsgPutDownHere && run.out.fate.PickedAction == world::kPickedKept) run.PutDown(m);
+  const bool kept = run.out.fate.PickedAction == world::kPickedKept;
+  if (verb == game::kTakeVerb && m != game::kMsgTakeCarried && kept) run.Take(m);
+  if (verb == game::kPutDownVerb && m != game::kMsgPutDownHere && kept) run.PutDown(m);
   if (verb == game::kSpellVerb && w.state.SpellsKnown != 1) {
     run.SetMessage(kNoSpells);
   } else {
@@ -298,7 +303,7 @@ int DeadlyPlaceMessage(const world::WorldState& w) {
 // The drawing around the rule engine: the text style, the sweep cue, the message and the
 // redrawn place after the special pair.
 void ApplyFate() {
-  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
+  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, layout::kBoxTextSize);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
   Command command = SelectedCommand();
   FateOutcome outcome = RunFate(world::TheWorld(), world::Data, RuleFiles(), command,
@@ -324,20 +329,21 @@ void CheckPlaceEvents() {
 
 void ShowEndBox(std::string_view text) {
   auto& host = platform::TheHost();
-  host.Delay(1000);
+  host.Delay(kEndBoxDelayMs);
   board::Board.GameInProgress = false;
   graph::setcolor(colours::kEndBoxLine);
   graph::setfillstyle(graph::kSolidFill, colours::kEndBoxFill);
+  using layout::kEndBoxLeft, layout::kEndBoxRight, layout::kEndBoxMiddle;
   for (int i = 0; i <= layout::kEndBoxHalfHeight; ++i)
-    graph::bar3d(layout::kEndBoxLeft, layout::kEndBoxMiddle - i, layout::kEndBoxRight, layout::kEndBoxMiddle + i, 0, 1);
-  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
+    graph::bar3d(kEndBoxLeft, kEndBoxMiddle - i, kEndBoxRight, kEndBoxMiddle + i, 0, 1);
+  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, layout::kBoxTextSize);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
   graph::setcolor(colours::kEndBoxShadow);
   graph::outtextxy(layout::kEndBoxTextAt.x + 1, layout::kEndBoxTextAt.y + 1, text);
   graph::setcolor(colours::kEndBoxText);
   graph::outtextxy(layout::kEndBoxTextAt.x, layout::kEndBoxTextAt.y, text);
   board::Board.StopWaiting = true;
-  host.Delay(5000);
+  host.Delay(kEndBoxHoldMs);
 }
 
 }  // namespace action

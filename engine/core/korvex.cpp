@@ -20,6 +20,8 @@ namespace core {
 namespace {
 
 constexpr uint64_t kMinimumFreeMemory = 160000;
+constexpr uint32_t kConsoleLineHoldMs = 1000;  // the banner, or a start-up failure, stays this long
+constexpr uint32_t kBackgroundFadeStepMs = 5;
 
 // Console texts, in the Kamenický code page.
 const char* const kBanner[] = {
@@ -44,7 +46,7 @@ bool RightButtonDown() { return board::Board.Pointer.buttons & platform::kRightB
                          colours::kConsoleGrey);
   auto& host = platform::TheHost();
   host.WriteLine(message);
-  host.Delay(1000);
+  host.Delay(kConsoleLineHoldMs);
   throw platform::ProgramEnd{0};
 }
 
@@ -69,7 +71,7 @@ void OuterLoop() {
     if (Flow.FirstShowPending) {
       for (int i = 1; i <= colours::kBackgroundBlue; ++i) {
         devices::SetPaletteRGB(devices::PaletteIndex(colours::kBackground), 0, 0, uint8_t(i));
-        host.Delay(5);
+        host.Delay(kBackgroundFadeStepMs);
       }
       Flow.FirstShowPending = false;
     }
@@ -108,7 +110,8 @@ void DrawMenuLabel() {
   const layout::Box& box = layout::kMenuLabelBar;
   graph::bar(box.left, box.top, box.right, box.bottom);
   graph::setcolor(colours::kMenuLabel);
-  graph::outtextxy(layout::kMenuLabelAt.x, layout::kMenuLabelAt.y, kMenuLabels[board::Board.CursorColumn - layout::kMenuFirstColumn]);
+  const char* label = kMenuLabels[board::Board.CursorColumn - layout::kMenuFirstColumn];
+  graph::outtextxy(layout::kMenuLabelAt.x, layout::kMenuLabelAt.y, label);
   devices::MouseShow();
   screens::FlashCursor(board::Board.CursorColumn, layout::kMenuRow);
 }
@@ -160,11 +163,11 @@ void StartUp() {
   for (const char* line : kBanner) host.WriteLine(line);
   Flow.FirstLoadPending = true;
   action::Fate.CurrentFate = world::FateRecord{};
-  host.Delay(1000);
+  host.Delay(kConsoleLineHoldMs);
   world::AllocateLocationPicture();
   if (host.FreeMemory() < kMinimumFreeMemory) {
     host.WriteLine(kLowMemory);
-    host.Delay(1000);
+    host.Delay(kConsoleLineHoldMs);
     throw platform::ProgramEnd{0};
   }
   for (int v = colours::kConsoleGrey; v >= 0; --v)
@@ -245,7 +248,7 @@ void GameMenu() {
         Flow.MenuMode == kMenuSave)
       DrawMenuScreen();
     devices::MouseShow();
-    graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 9);
+    graph::settextstyle(graph::kSmallFont, graph::kHorizDir, layout::kMenuLabelSize);
     graph::settextjustify(graph::kCenterText, graph::kCenterText);
     ChooseMenuItem();
     Flow.MenuMode = uint8_t(kMenuReturn + board::Board.CursorColumn - layout::kMenuFirstColumn);

@@ -52,7 +52,7 @@ void DrawCompassPanel() {
   graph::setcolor(colours::kFrameLine);
   const layout::Box& box = layout::kCompassPanel;
   graph::bar3d(box.left, box.top, box.right, box.bottom, 0, 1);
-  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 5);
+  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, layout::kCompassLetterSize);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
   graph::setcolor(colours::kCompassText);
   // The letters stand one pixel above their neighbour's name.
@@ -66,8 +66,9 @@ void DrawCompassPanel() {
 void DrawNeighbourNames() {
   graph::setfillstyle(graph::kSolidFill, colours::kBackground);
   // The panel inside its frame, right of the letters.
-  graph::bar(layout::kNeighbourPanelLeft, layout::kCompassPanel.top + 1, layout::kCompassPanel.right - 1, layout::kCompassPanel.bottom - 1);
-  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 4);
+  const layout::Box& panel = layout::kCompassPanel;
+  graph::bar(layout::kNeighbourPanelLeft, panel.top + 1, panel.right - 1, panel.bottom - 1);
+  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, layout::kNeighbourNameSize);
   graph::setcolor(colours::kCompassText);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
   const world::Place hero = world::World.Hero;

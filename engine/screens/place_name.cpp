@@ -48,7 +48,7 @@ void DrawPlaceName(std::string_view name) {
   const layout::Box& box = layout::kPlaceNameBox;
   graph::bar3d(box.left, box.top, box.right, box.bottom, 0, 1);
   graph::setcolor(colours::kPlaceName);
-  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
+  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, layout::kBoxTextSize);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
   const unsigned lines = unsigned(graph::textwidth(name)) / layout::kPlaceNameLineWidth;
   if (lines == 0) {

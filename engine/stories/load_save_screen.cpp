@@ -144,9 +144,9 @@ void OpenLoadSaveScreen(StoryScreenMode mode) {
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
   NameStorySlots();
   DrawOpeningPanel();
-  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 8);
+  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, layout::kStoryTitleSize);
   graph::outtextxy(layout::kStoryTitleAt.x, layout::kStoryTitleAt.y, SaveMode() ? "SAVE" : "LOAD");
-  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
+  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, layout::kBoxTextSize);
   for (int row = 1; row <= kExitRow; ++row) DrawStoryRow(row);
   devices::MouseShow();
   // 0 on the first visit, 6 after leaving by the exit row.

@@ -59,7 +59,8 @@ enum PairConsumedValue : uint8_t {
   kConsumesHigher = 2,
   kConsumesBoth = kConsumesLower | kConsumesHigher,
 };
-static_assert(int(kConsumesLower) == int(kPickedConsumed), "one byte: a check of kPickedConsumed sees a pair's kConsumesLower");
+// One byte: a test for kPickedConsumed also sees a pair's kConsumesLower.
+static_assert(int(kConsumesLower) == int(kPickedConsumed));
 
 // How a rule ends the story (FateRecord::EndingCode): from kFirstLostEnding on, the story
 // is lost with end box message kEndBoxMessageBase + the code.
