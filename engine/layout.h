@@ -24,6 +24,7 @@ struct Region {
 constexpr int kCellPitch = 50;
 constexpr int kBoardColumns = 10;
 constexpr int kBoardRows = 3;   // verbs, inventory, items here
+constexpr int kVerbRow = 1, kInventoryRow = 2, kPlaceRow = 3;  // verb c stands in column c
 constexpr int kBandRows = 6;    // rows 4..6 serve the Load/Save screen
 
 struct CellOrigin {

@@ -37,15 +37,15 @@ void PickVerb(int c) {
   if (Selection.SelectedVerb > 0) {
     devices::WarbleCue();
     screens::PlayScreen.FrameMode = screens::kFrameRaised;
-    screens::DrawBoardRow(1);
+    screens::DrawBoardRow(layout::kVerbRow);
     screens::ClearMessageBox();
     Selection.SelectedVerb = 0;
   }
   screens::PlayScreen.FrameMode = screens::kFramePressed;
   if (c == game::kWalkVerb) {
-    screens::SetCellOrigin(1, 1);
+    screens::SetCellOrigin(game::kWalkVerb, layout::kVerbRow);
     screens::DrawCellFrame();
-    screens::DrawVerbIcon(1);
+    screens::DrawVerbIcon(game::kWalkVerb);
     devices::ChirpCue();
     graph::settextjustify(graph::kCenterText, graph::kCenterText);
     DrawShadowedText(layout::kCommandLineAt.x, layout::kCommandLineAt.y, kWalkLabel, colours::kCommandLine);
@@ -56,7 +56,7 @@ void PickVerb(int c) {
   }
   Selection.SelectedVerb = c;
   if (c > 1) {
-    screens::SetCellOrigin(c, 1);
+    screens::SetCellOrigin(c, layout::kVerbRow);
     screens::DrawCellFrame();
     screens::DrawVerbIcon(c);
   } else {
@@ -70,8 +70,8 @@ void PickObject(int c, int r, world::ItemId item) {
   if (Selection.FirstObject > 0 && Selection.SelectedVerb != game::kTwoObjectVerb) {
     devices::WarbleCue();
     screens::PlayScreen.FrameMode = screens::kFrameRaised;
-    screens::DrawBoardRow(2);
-    screens::DrawBoardRow(3);
+    screens::DrawBoardRow(layout::kInventoryRow);
+    screens::DrawBoardRow(layout::kPlaceRow);
     Selection.FirstObject = 0;
     screens::ClearMessageBox();
   }
@@ -135,12 +135,12 @@ void RunCommand(int c, int r) {
 void ConfirmPick() {
   const int c = std::clamp(board::Board.CursorColumn, 1, world::kSlots);
   const int r = board::Board.CursorRow;
-  if (r == 1) {
+  if (r == layout::kVerbRow) {
     PickVerb(c);
-  } else if (r == 2 && world::World.Inventory[c - 1] != 0) {
-    PickObject(c, 2, world::World.Inventory[c - 1]);
-  } else if (r == 3 && world::World.HeroCell().slots[c - 1] != 0) {
-    PickObject(c, 3, world::World.HeroCell().slots[c - 1]);
+  } else if (r == layout::kInventoryRow && world::World.Inventory[c - 1] != 0) {
+    PickObject(c, layout::kInventoryRow, world::World.Inventory[c - 1]);
+  } else if (r == layout::kPlaceRow && world::World.HeroCell().slots[c - 1] != 0) {
+    PickObject(c, layout::kPlaceRow, world::World.HeroCell().slots[c - 1]);
   }
   screens::ClearMessageBox();
   BuildCommandLine();

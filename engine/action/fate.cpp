@@ -66,11 +66,11 @@ bool TableCanBeTaken(const world::GameData& t, ItemId item) {
   return item >= 1 && item <= world::kItemCount && t.TakeFlags[item - 1] == 1;
 }
 
-// The first empty slot of a slot row, or 11 when all ten hold items.
+// The first empty slot of a slot row, or kSlots + 1 when every slot holds an item.
 int FirstEmptySlot(const world::Slots& slots) {
   for (int k = 0; k < world::kSlots; ++k)
     if (slots[k] == 0) return k + 1;
-  return 11;
+  return world::kSlots + 1;
 }
 
 // One command's run of the rules.
@@ -95,11 +95,14 @@ struct FateRun {
   // place) is checked.
   void CheckRoom() {
     world::FateRecord& f = out.fate;
-    const int limit = (f.AddId1 > 0 && f.AddAt1 == f.AddAt2) ? 9 : 10;
+    // When both adds name the same place, it needs two free slots: deliberately even when
+    // no second item is added, as the game always tested it.
+    const bool sameTarget = f.AddId1 > 0 && f.AddAt1 == f.AddAt2;
+    const int limit = sameTarget ? world::kSlots - 1 : world::kSlots;
     auto refused = [&](int placeNumber) {
       int k = 1;
       if (placeNumber == 0) {
-        k = FirstEmptySlot(c.lastPickRow == 2 ? World().Inventory : World().HeroCell().slots);
+        k = FirstEmptySlot(c.lastPickRow == layout::kInventoryRow ? World().Inventory : World().HeroCell().slots);
       } else if (const Place p = world::PlaceToCell(placeNumber); world::IsValidPlace(p)) {
         k = FirstEmptySlot(World().Cell(p).slots);
       }  // a place number beyond the map adds nothing, so it needs no room
@@ -107,7 +110,7 @@ struct FateRun {
              f.PickedAction != world::kPickedConsumed;
     };
     bool refuse = false;
-    if (limit == 10) {
+    if (!sameTarget) {
       if (f.AddId1 > 0 && refused(f.AddAt1)) refuse = true;
       else if (f.AddId2 > 0 && refused(f.AddAt2)) refuse = true;
     } else {
@@ -256,10 +259,10 @@ FateOutcome RunFate(world::WorldAccess w, const world::GameData& tables, const R
   const int verb = command.verb;
   int m = 0;
   bool refusal = false;
-  if (command.lastPickRow == 2 && verb == game::kTakeVerb) {
+  if (command.lastPickRow == layout::kInventoryRow && verb == game::kTakeVerb) {
     m = game::kMsgTakeCarried;
     refusal = true;
-  } else if (command.lastPickRow == 3 && verb == game::kPutDownVerb) {
+  } else if (command.lastPickRow == layout::kPlaceRow && verb == game::kPutDownVerb) {
     m = game::kMsgPutDownHere;
     refusal = true;
   }
@@ -272,7 +275,7 @@ FateOutcome RunFate(world::WorldAccess w, const world::GameData& tables, const R
     if (m == 0) m = 1 + int(random(game::kRandomMessages));
   }
   run.SetMessage(std::string(TableMessage(tables, m)));
-  const auto here = command.lastPickRow == 2 ? world::HereTarget::Inventory : world::HereTarget::HeroPlace;
+  const auto here = command.lastPickRow == layout::kInventoryRow ? world::HereTarget::Inventory : world::HereTarget::HeroPlace;
   const bool kept = run.out.fate.PickedAction == world::kPickedKept;
   if (verb == game::kTakeVerb && m != game::kMsgTakeCarried && kept) run.Take(m);
   if (verb == game::kPutDownVerb && m != game::kMsgPutDownHere && kept) run.PutDown(m);

@@ -122,24 +122,24 @@ void DrawSlotIcon(int column, int row, world::ItemId item) {
 void DrawVerbIcon(int column) {
   if (column < 1 || column > world::kVerbCount) return;
   const world::IconImage& icon = world::Data.VerbIcons[size_t(column - 1)];
-  const layout::CellOrigin origin = layout::BoardCellOrigin(column, 1);
+  const layout::CellOrigin origin = layout::BoardCellOrigin(column, layout::kVerbRow);
   graph::putimage(origin.x + layout::kIconLeft, origin.y + layout::kIconTop, icon.data(), graph::kCopyPut, icon.size());
 }
 
 void DrawBoardRow(int row) {
   for (int c = 1; c <= world::kSlots; ++c) {
     switch (row) {
-      case 1:
-        SetCellOrigin(c, 1);
+      case layout::kVerbRow:
+        SetCellOrigin(c, layout::kVerbRow);
         DrawCellFrame();
         DrawVerbIcon(c);
         break;
-      case 2:
-        DrawSlotIcon(c, 2, world::World.Inventory[size_t(c - 1)]);
+      case layout::kInventoryRow:
+        DrawSlotIcon(c, layout::kInventoryRow, world::World.Inventory[size_t(c - 1)]);
         break;
-      case 3:
+      case layout::kPlaceRow:
         if (!world::IsValidPlace(world::World.Hero)) return;
-        DrawSlotIcon(c, 3, world::World.HeroCell().slots[size_t(c - 1)]);
+        DrawSlotIcon(c, layout::kPlaceRow, world::World.HeroCell().slots[size_t(c - 1)]);
         break;
       default:
         return;
@@ -192,9 +192,9 @@ void RedrawBoard() {
   DrawCross();
   DrawNeighbourNames();
   DrawMinimap();
-  DrawBoardRow(1);
-  DrawBoardRow(2);
-  DrawBoardRow(3);
+  DrawBoardRow(layout::kVerbRow);
+  DrawBoardRow(layout::kInventoryRow);
+  DrawBoardRow(layout::kPlaceRow);
 }
 
 void RedrawAfterCommand() {
