@@ -121,12 +121,11 @@ void ReplacePickedObject(WorldState& w, ItemId item, int row, int slot, uint8_t 
   if (replacement != kPickedRemoved && !twoItemCommand) (*slots)[slot - 1] = replacement;
 }
 
-// Deliberately tests below 60, not below 64, as the game always has: with exits bytes
-// kept to 0..15 and 64..79 the two agree.
+// Tests below kVisitedTest, not below kVisitedMark.
 void MarkVisited(WorldState& w) {
   if (!IsValidPlace(w.Hero)) return;
   uint8_t& exits = w.HeroCell().exits;
-  if (exits < 60) exits = uint8_t(exits + kVisitedMark);
+  if (exits < kVisitedTest) exits = uint8_t(exits + kVisitedMark);
 }
 
 bool IsVisited(const WorldState& w, Place p) { return IsValidPlace(p) && w.Cell(p).exits >= kVisitedMark; }
