@@ -1,6 +1,7 @@
-// The play screen's fixed layout: every box, board band and click region, under the names
-// the screens use. The drawing, the input, the Load/Save screen and the authoring kit's
-// click scripts all take their coordinates from here.
+// The play screen's fixed layout and that of what is drawn over it (the game menu's label,
+// the end box, the Load/Save screen): every box, board band, click region and text size,
+// under the names the screens use. The drawing, the input, the Load/Save screen and the
+// authoring kit's click scripts all take their coordinates from here.
 #pragma once
 
 namespace layout {
