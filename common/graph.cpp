@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kWidth = platform::kScreenWidth;
 constexpr int kHeight = platform::kScreenHeight;
+// A colour number keeps its low four bits: 16 drawing colours.
+constexpr int kColourBits = 15;
 
 // The 8 x 8 fill patterns, one byte a row, the leftmost pixel in the top bit; anchored to
 // the screen so that neighbouring bars continue the same hatch.
@@ -130,25 +132,25 @@ void setvisualpage(int) {}
 void setbkcolor(int colour) {
   // Colour 0 shows the standard colour given.
   auto& host = platform::TheHost();
-  const auto& value = platform::DefaultDac()[platform::kColourRegisters[colour & 15]];
+  const auto& value = platform::DefaultDac()[platform::kColourRegisters[colour & kColourBits]];
   host.SetDacRegister(platform::kColourRegisters[0], value.r, value.g, value.b);
 }
 
 // ---- settings ----
 
-void setcolor(int colour) { Graph.colour = colour & 15; }
+void setcolor(int colour) { Graph.colour = colour & kColourBits; }
 int getcolor() { return Graph.colour; }
 void setlinestyle(int, unsigned, int) {}  // always solid and one pixel wide
 
 void setfillstyle(int pattern, int colour) {
   Graph.fillPattern = (pattern >= 0 && pattern < kPatternCount) ? pattern : kSolidFill;
-  Graph.fillColour = colour & 15;
+  Graph.fillColour = colour & kColourBits;
 }
 
 // ---- drawing ----
 
 void putpixel(int x, int y, int colour) {
-  Plot(FrameBuffer(), x, y, uint8_t(colour & 15));
+  Plot(FrameBuffer(), x, y, uint8_t(colour & kColourBits));
   Touched(y, y);
 }
 
@@ -325,7 +327,7 @@ void putimage(int x, int y, const void* image, int mode, size_t imageBytes) {
           case kXorPut: d[i] ^= bytes[i]; break;
           case kOrPut: d[i] |= bytes[i]; break;
           case kAndPut: d[i] &= bytes[i]; break;
-          case kNotPut: d[i] = uint8_t(~bytes[i] & 15); break;
+          case kNotPut: d[i] = uint8_t(~bytes[i] & kColourBits); break;
           default: d[i] = bytes[i]; break;
         }
       }

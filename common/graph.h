@@ -13,10 +13,32 @@ namespace graph {
 constexpr int kMaxX = 639;
 constexpr int kMaxY = 479;
 
+// The 16 drawing colours under their standard names: what each shows with the standard
+// colours in every register (a program may reprogram the registers; its roles for the
+// colours are its own).
+enum Colour : int {
+  kBlack = 0,
+  kBlue = 1,
+  kGreen = 2,
+  kCyan = 3,
+  kRed = 4,
+  kMagenta = 5,
+  kBrown = 6,
+  kLightGrey = 7,
+  kDarkGrey = 8,
+  kLightBlue = 9,
+  kLightGreen = 10,
+  kLightCyan = 11,
+  kLightRed = 12,
+  kLightMagenta = 13,
+  kYellow = 14,
+  kWhite = 15,
+};
+
 // Fill patterns.
-constexpr int kEmptyFill = 0;       // the background colour 0
+constexpr int kEmptyFill = 0;       // the background colour, kBlack
 constexpr int kSolidFill = 1;       // the fill colour
-constexpr int kLtBkSlashFill = 6;   // thin back-slash hatch in the fill colour on colour 0
+constexpr int kLtBkSlashFill = 6;   // thin back-slash hatch in the fill colour on kBlack
 
 // Text justification.
 constexpr int kLeftText = 0, kCenterText = 1, kRightText = 2;  // horizontal
@@ -29,9 +51,9 @@ constexpr int kHorizDir = 0;
 constexpr int kCopyPut = 0, kXorPut = 1, kOrPut = 2, kAndPut = 3, kNotPut = 4;
 
 struct GraphState {
-  int colour = 15;           // lines, outlines, text
+  int colour = kWhite;       // lines, outlines, text
   int fillPattern = kSolidFill;
-  int fillColour = 15;
+  int fillColour = kWhite;
   int textFont = kSmallFont;
   int textSize = 4;          // the stroked font's size
   int horizJustify = kLeftText;

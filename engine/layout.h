@@ -1,6 +1,7 @@
-// The play screen's fixed layout: every box, board band and click region, under the names
-// the screens use. The drawing, the input, the Load/Save screen and the authoring kit's
-// click scripts all take their coordinates from here.
+// The play screen's fixed layout and that of what is drawn over it (the game menu's label,
+// the end box, the Load/Save screen): every box, board band, click region and text size,
+// under the names the screens use. The drawing, the input, the Load/Save screen and the
+// authoring kit's click scripts all take their coordinates from here.
 #pragma once
 
 namespace layout {
@@ -24,6 +25,7 @@ struct Region {
 constexpr int kCellPitch = 50;
 constexpr int kBoardColumns = 10;
 constexpr int kBoardRows = 3;   // verbs, inventory, items here
+constexpr int kVerbRow = 1, kInventoryRow = 2, kPlaceRow = 3;  // verb c stands in column c
 constexpr int kBandRows = 6;    // rows 4..6 serve the Load/Save screen
 
 struct CellOrigin {
@@ -101,21 +103,52 @@ constexpr int MinimapRowAt(int my) { return int(unsigned(my + 4) / 9u); }
 // ---- the compass panel's texts ----
 constexpr int kCompassLetterX = 430;
 constexpr int kNeighbourNameX = 501;
+constexpr int kNeighbourPanelLeft = 438;  // the names are cleared from here to the frame
 constexpr int kNorthLineY = 266, kSouthLineY = 286, kEastLineY = 306, kWestLineY = 326;
 
 // ---- the message box's two lines ----
 constexpr Point kCommandLineAt{321, 380};  // its shadow one pixel right and down
 constexpr Point kMessageAt{321, 420};
 
-// ---- the Load/Save screen's slot rows ----
+// ---- the Load/Save screen ----
+// The hatched panel grows from the middle of the screen: step i (0..200) fills the rows
+// kStoryPanelMiddle - 1 - i .. kStoryPanelMiddle - i and kStoryPanelMiddle - 1 + i ..
+// kStoryPanelMiddle + i, from x kStoryPanelLeft to kStoryPanelRight; at the end it covers
+// y 39..440.
+constexpr int kStoryPanelLeft = 100, kStoryPanelRight = 540, kStoryPanelMiddle = 240, kStoryPanelSteps = 200;
+constexpr Point kStoryTitleAt{320, 70};  // "LOAD" or "SAVE"
 // Row r (1..6) uses CellOrigin (80, 50 (r - 1)): a cell box at x 150..196. A click counts
 // on x 150..194, both included, in a row band.
 constexpr CellOrigin SlotRowOrigin(int row) { return {80, kCellPitch * (row - 1)}; }
 constexpr int kSlotClickLeft = 150, kSlotClickRight = 194;
 constexpr int kSlotRows = 6;  // five stories and the exit row
+// Relative to the row's CellOrigin y (x as it stands): the row's label, engraved one pixel
+// around this point, the name box and the name centred in it.
+constexpr Point kRowLabelAt{174, 120};
+constexpr Box kSlotNameBox{250, 113, 490, 133};
+constexpr Point kSlotNameAt{372, 119};
 
 // ---- the game menu ----
 // Its six items are board cells (3..8, 3).
 constexpr int kMenuRow = 3, kMenuFirstColumn = 3, kMenuLastColumn = 8;
+// The chosen item's name, centred below them on a bar of the background; the pointer is
+// hidden while it is drawn when it lies strictly inside kMenuLabelNear.
+constexpr Box kMenuLabelBar{200, 340, 440, 372};
+constexpr Point kMenuLabelAt{320, 350};
+constexpr Region kMenuLabelNear{180, 320, 440, 375};
+
+// ---- the end box ----
+// It grows from the row y kEndBoxMiddle, one row up and one down per step, to x 10..630,
+// y 220..270; its text is centred at kEndBoxTextAt, its shadow one pixel right and down.
+constexpr int kEndBoxLeft = 10, kEndBoxRight = 630, kEndBoxMiddle = 245, kEndBoxHalfHeight = 25;
+constexpr Point kEndBoxTextAt{320, 240};
+
+// ---- text sizes of the stroked font ----
+constexpr int kBoxTextSize = 6;  // the place name, the command line, the messages, the end box, the slot rows
+// A command line wider than kCommandLineFitWidth pixels at kBoxTextSize is written smaller.
+constexpr int kCommandLineFitWidth = 400, kLongCommandLineSize = 5;
+constexpr int kCompassLetterSize = 5, kNeighbourNameSize = 4;
+constexpr int kMenuLabelSize = 9;
+constexpr int kStoryTitleSize = 8;  // "LOAD" or "SAVE"
 
 }  // namespace layout

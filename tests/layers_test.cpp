@@ -17,11 +17,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // The layer a file or an included header belongs to: its folder from the source root,
-// except that the engine's leaf header is a layer of its own and the programs' mains
+// except that the engine's leaf headers are layers of their own and the programs' mains
 // (engine/main.cpp, presenter/main.cpp, installer/main.cpp) are the programs, which pick
 // their backend.
 std::string LayerOf(const std::string& path) {
-  if (path == "engine/layout.h") return "engine/layout.h";
+  if (path == "engine/layout.h" || path == "engine/colours.h") return path;
   if (path == "engine/main.cpp" || path == "presenter/main.cpp" || path == "installer/main.cpp") return "main";
   if (path.rfind("kit/", 0) == 0) return "kit";  // the kit's folders are one layer
   const size_t slash = path.rfind('/');
@@ -29,7 +29,7 @@ std::string LayerOf(const std::string& path) {
 }
 
 const std::set<std::string> kEngineBelowCore = {"engine/world", "engine/board", "engine/action", "engine/screens",
-                                                "engine/stories", "engine/layout.h"};
+                                                "engine/stories", "engine/layout.h", "engine/colours.h"};
 
 // Which layers each layer may include. A layer missing here is code that only tests,
 // measures or builds the rest (tests, bench, fuzzing, tools) and may reach everything.
@@ -43,7 +43,10 @@ const std::map<std::string, std::set<std::string>>& AllowedLayers() {
     a["platform/terminal"] = {"platform", "platform/terminal"};
     a["platform/web"] = {"platform", "platform/display", "platform/web"};
     a["common"] = {"platform", "common"};
-    const std::set<std::string> base = {"platform", "common", "engine/layout.h"};
+    // The leaves: the geometry includes nothing, the colours only the graphics library.
+    a["engine/layout.h"] = {};
+    a["engine/colours.h"] = {"common"};
+    const std::set<std::string> base = {"platform", "common", "engine/layout.h", "engine/colours.h"};
     a["engine/world"] = base;
     a["engine/world"].insert("engine/world");
     a["engine/board"] = a["engine/world"];
@@ -113,6 +116,10 @@ TEST(Layers, ACheckerFindsAPlantedForbiddenInclude) {
       {"platform/host.cpp", "#include \"common/graph.h\"\n", true},
       {"kit/build.cpp", "#include \"platform/sdl/speaker.h\"\n", true},
       {"engine/action/fate.cpp", "#include \"engine/board/board.h\"\n#include \"engine/layout.h\"\n", false},
+      {"engine/world/world.cpp", "#include \"engine/colours.h\"\n", false},
+      {"engine/colours.h", "#include \"common/graph.h\"\n", false},
+      {"engine/colours.h", "#include \"engine/screens/play_screen.h\"\n", true},  // a leaf uses nothing above it
+      {"engine/layout.h", "#include \"common/graph.h\"\n", true},
       {"engine/core/korvex.cpp", "#include \"engine/stories/stories.h\"\n", false},
       {"platform/sdl/speaker.cpp", "#include <SDL.h>\n#include <unistd.h>\n", false},
       {"kit/files.cpp", "#include <sys/stat.h>\n#include \"engine/world/formats.h\"\n", false},

@@ -6,6 +6,7 @@
 #include "common/graph.h"
 #include "engine/action/action.h"
 #include "engine/board/board.h"
+#include "engine/colours.h"
 #include "engine/world/constants.h"
 #include "engine/layout.h"
 #include "engine/screens/play_screen.h"
@@ -26,7 +27,7 @@ void AppendCut(std::string& text, std::string_view more) {
 }
 
 void DrawShadowedText(int x, int y, std::string_view text, int colour) {
-  graph::setcolor(0);
+  graph::setcolor(colours::kTextShadow);
   graph::outtextxy(x + 1, y + 1, text);
   graph::setcolor(colour);
   graph::outtextxy(x, y, text);
@@ -36,18 +37,18 @@ void PickVerb(int c) {
   if (Selection.SelectedVerb > 0) {
     devices::WarbleCue();
     screens::PlayScreen.FrameMode = screens::kFrameRaised;
-    screens::DrawBoardRow(1);
+    screens::DrawBoardRow(layout::kVerbRow);
     screens::ClearMessageBox();
     Selection.SelectedVerb = 0;
   }
   screens::PlayScreen.FrameMode = screens::kFramePressed;
   if (c == game::kWalkVerb) {
-    screens::SetCellOrigin(1, 1);
+    screens::SetCellOrigin(game::kWalkVerb, layout::kVerbRow);
     screens::DrawCellFrame();
-    screens::DrawVerbIcon(1);
+    screens::DrawVerbIcon(game::kWalkVerb);
     devices::ChirpCue();
     graph::settextjustify(graph::kCenterText, graph::kCenterText);
-    DrawShadowedText(layout::kCommandLineAt.x, layout::kCommandLineAt.y, kWalkLabel, 14);
+    DrawShadowedText(layout::kCommandLineAt.x, layout::kCommandLineAt.y, kWalkLabel, colours::kCommandLine);
     WalkWithVerb();
     screens::ClearMessageBox();
     board::Board.WalkKeyConsumed = true;
@@ -55,7 +56,7 @@ void PickVerb(int c) {
   }
   Selection.SelectedVerb = c;
   if (c > 1) {
-    screens::SetCellOrigin(c, 1);
+    screens::SetCellOrigin(c, layout::kVerbRow);
     screens::DrawCellFrame();
     screens::DrawVerbIcon(c);
   } else {
@@ -69,8 +70,8 @@ void PickObject(int c, int r, world::ItemId item) {
   if (Selection.FirstObject > 0 && Selection.SelectedVerb != game::kTwoObjectVerb) {
     devices::WarbleCue();
     screens::PlayScreen.FrameMode = screens::kFrameRaised;
-    screens::DrawBoardRow(2);
-    screens::DrawBoardRow(3);
+    screens::DrawBoardRow(layout::kInventoryRow);
+    screens::DrawBoardRow(layout::kPlaceRow);
     Selection.FirstObject = 0;
     screens::ClearMessageBox();
   }
@@ -100,10 +101,11 @@ void BuildCommandLine() {
 }
 
 void DrawCommandLine() {
-  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
-  if (graph::textwidth(Selection.CommandLine) > 400) graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 5);
+  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, layout::kBoxTextSize);
+  if (graph::textwidth(Selection.CommandLine) > layout::kCommandLineFitWidth)
+    graph::settextstyle(graph::kSmallFont, graph::kHorizDir, layout::kLongCommandLineSize);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
-  DrawShadowedText(layout::kCommandLineAt.x, layout::kCommandLineAt.y, Selection.CommandLine, 14);
+  DrawShadowedText(layout::kCommandLineAt.x, layout::kCommandLineAt.y, Selection.CommandLine, colours::kCommandLine);
   if (Selection.FirstObject > 0 || Selection.SelectedVerb > 1) devices::ChirpCue();
 }
 
@@ -118,7 +120,7 @@ void RunCommand(int c, int r) {
   ApplyFate();
   Selection.ResultShown = true;
   screens::RedrawAfterCommand();
-  if (Fate.CurrentFate.EndingCode != 0) {
+  if (Fate.CurrentFate.EndingCode != world::kPlayOn) {
     ShowEndBox(world::MessageLine(game::kEndBoxMessageBase + Fate.CurrentFate.EndingCode));
     board::Board.CursorColumn = board::Board.CursorRow = 1;
     Selection.SavedCursorColumn = Selection.SavedCursorRow = 1;
@@ -133,12 +135,12 @@ void RunCommand(int c, int r) {
 void ConfirmPick() {
   const int c = std::clamp(board::Board.CursorColumn, 1, world::kSlots);
   const int r = board::Board.CursorRow;
-  if (r == 1) {
+  if (r == layout::kVerbRow) {
     PickVerb(c);
-  } else if (r == 2 && world::World.Inventory[c - 1] != 0) {
-    PickObject(c, 2, world::World.Inventory[c - 1]);
-  } else if (r == 3 && world::World.HeroCell().slots[c - 1] != 0) {
-    PickObject(c, 3, world::World.HeroCell().slots[c - 1]);
+  } else if (r == layout::kInventoryRow && world::World.Inventory[c - 1] != 0) {
+    PickObject(c, layout::kInventoryRow, world::World.Inventory[c - 1]);
+  } else if (r == layout::kPlaceRow && world::World.HeroCell().slots[c - 1] != 0) {
+    PickObject(c, layout::kPlaceRow, world::World.HeroCell().slots[c - 1]);
   }
   screens::ClearMessageBox();
   BuildCommandLine();

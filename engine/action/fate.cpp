@@ -8,6 +8,7 @@
 #include "common/graph.h"
 #include "engine/action/action.h"
 #include "engine/board/board.h"
+#include "engine/colours.h"
 #include "engine/world/constants.h"
 #include "engine/layout.h"
 #include "engine/screens/play_screen.h"
@@ -29,6 +30,9 @@ const std::string kPlaceFull = "U\x91 ted je tu hromada v\x88" "c\xA1.";       /
 const std::string kNoSpells = "J\xA0 zat\xA1m \x91\xA0" "dn\x82 kouzla neum\xA1m.";  // "Já zatím žádné kouzla neumím."
 const std::string kClick = "Cvak!";
 
+constexpr uint32_t kEndBoxDelayMs = 1000;  // after the command's message, before the box
+constexpr uint32_t kEndBoxHoldMs = 5000;
+
 // The rules from the files: each command opens the file, reads one record, closes it.
 class FileRules : public RuleSource {
  public:
@@ -49,7 +53,7 @@ class FileRules : public RuleSource {
 
 // The texts the rules show, from the tables given.
 std::string_view TableMessage(const world::GameData& t, int number) {
-  if (number < 1 || number > world::kMessageCapacity || !t.MessageLines[number - 1]) return {};
+  if (number < 1 || number > world::kLastMessageNumber || !t.MessageLines[number - 1]) return {};
   return *t.MessageLines[number - 1];
 }
 
@@ -62,11 +66,11 @@ bool TableCanBeTaken(const world::GameData& t, ItemId item) {
   return item >= 1 && item <= world::kItemCount && t.TakeFlags[item - 1] == 1;
 }
 
-// The first empty slot of a slot row, or 11 when all ten hold items.
+// The first empty slot of a slot row, or kSlots + 1 when every slot holds an item.
 int FirstEmptySlot(const world::Slots& slots) {
   for (int k = 0; k < world::kSlots; ++k)
     if (slots[k] == 0) return k + 1;
-  return 11;
+  return world::kSlots + 1;
 }
 
 // One command's run of the rules.
@@ -91,18 +95,22 @@ struct FateRun {
   // place) is checked.
   void CheckRoom() {
     world::FateRecord& f = out.fate;
-    const int limit = (f.AddId1 > 0 && f.AddAt1 == f.AddAt2) ? 9 : 10;
+    // When both adds name the same place, it needs two free slots: deliberately even when
+    // no second item is added, as the game always tested it.
+    const bool sameTarget = f.AddId1 > 0 && f.AddAt1 == f.AddAt2;
+    const int limit = sameTarget ? world::kSlots - 1 : world::kSlots;
     auto refused = [&](int placeNumber) {
       int k = 1;
       if (placeNumber == 0) {
-        k = FirstEmptySlot(c.lastPickRow == 2 ? World().Inventory : World().HeroCell().slots);
+        k = FirstEmptySlot(c.lastPickRow == layout::kInventoryRow ? World().Inventory : World().HeroCell().slots);
       } else if (const Place p = world::PlaceToCell(placeNumber); world::IsValidPlace(p)) {
         k = FirstEmptySlot(World().Cell(p).slots);
       }  // a place number beyond the map adds nothing, so it needs no room
-      return k > limit && placeNumber != f.RemoveAt1 && placeNumber != f.RemoveAt2 && f.PickedAction != 1;
+      return k > limit && placeNumber != f.RemoveAt1 && placeNumber != f.RemoveAt2 &&
+             f.PickedAction != world::kPickedConsumed;
     };
     bool refuse = false;
-    if (limit == 10) {
+    if (!sameTarget) {
       if (f.AddId1 > 0 && refused(f.AddAt1)) refuse = true;
       else if (f.AddId2 > 0 && refused(f.AddAt2)) refuse = true;
     } else {
@@ -175,14 +183,17 @@ struct FateRun {
 
   void ApplyEffects(world::HereTarget here) {
     world::FateRecord& f = out.fate;
-    if (f.PickedAction > 0) {
+    if (f.PickedAction != world::kPickedKept) {
       if (c.verb == game::kTwoObjectVerb) {
-        if (f.PickedAction == 1 || f.PickedAction == 3)
+        // Exactly these values: any other byte of a pair's rule uses up neither item.
+        if (f.PickedAction == world::kConsumesLower || f.PickedAction == world::kConsumesBoth)
           world::ReplacePickedObject(World(), c.first, c.firstRow, c.firstSlot, 0, true);
-        if (f.PickedAction == 2 || f.PickedAction == 3)
+        if (f.PickedAction == world::kConsumesHigher || f.PickedAction == world::kConsumesBoth)
           world::ReplacePickedObject(World(), c.second, c.secondRow, c.secondSlot, 0, true);
       } else {
-        if (f.PickedAction == 1) f.PickedAction = 0;
+        // A consumed item is replaced by no item, an empty slot; the record as applied
+        // then reads as keeping it.
+        if (f.PickedAction == world::kPickedConsumed) f.PickedAction = world::kPickedKept;
         world::ReplacePickedObject(World(), c.first, c.firstRow, c.firstSlot, f.PickedAction, false);
       }
     }
@@ -212,7 +223,7 @@ struct FateRun {
   void CloseGaps() {
     if (w.lastFreeSlot == 0) return;
     const world::FateRecord& f = out.fate;
-    if (f.PickedAction == 1) world::CompactPlace(w, World().Hero);
+    if (f.PickedAction == world::kPickedConsumed) world::CompactPlace(w, World().Hero);
     if (f.RemoveId1 > 0) world::CompactNumberedPlace(w, f.RemoveAt1);
     if (f.RemoveId2 > 0) world::CompactNumberedPlace(w, f.RemoveAt2);
     world::CompactInventory(w);
@@ -221,11 +232,11 @@ struct FateRun {
 };
 
 void DrawMessage() {
-  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
+  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, layout::kBoxTextSize);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
-  graph::setcolor(0);
+  graph::setcolor(colours::kTextShadow);
   graph::outtextxy(layout::kMessageAt.x + 1, layout::kMessageAt.y + 1, Fate.MessageText);
-  graph::setcolor(11);
+  graph::setcolor(colours::kMessageText);
   graph::outtextxy(layout::kMessageAt.x, layout::kMessageAt.y, Fate.MessageText);
 }
 
@@ -248,10 +259,10 @@ FateOutcome RunFate(world::WorldAccess w, const world::GameData& tables, const R
   const int verb = command.verb;
   int m = 0;
   bool refusal = false;
-  if (command.lastPickRow == 2 && verb == game::kTakeVerb) {
+  if (command.lastPickRow == layout::kInventoryRow && verb == game::kTakeVerb) {
     m = game::kMsgTakeCarried;
     refusal = true;
-  } else if (command.lastPickRow == 3 && verb == game::kPutDownVerb) {
+  } else if (command.lastPickRow == layout::kPlaceRow && verb == game::kPutDownVerb) {
     m = game::kMsgPutDownHere;
     refusal = true;
   }
@@ -264,9 +275,10 @@ FateOutcome RunFate(world::WorldAccess w, const world::GameData& tables, const R
     if (m == 0) m = 1 + int(random(game::kRandomMessages));
   }
   run.SetMessage(std::string(TableMessage(tables, m)));
-  const auto here = command.lastPickRow == 2 ? world::HereTarget::Inventory : world::HereTarget::HeroPlace;
-  if (verb == game::kTakeVerb && m != game::kMsgTakeCarried && run.out.fate.PickedAction == 0) run.Take(m);
-  if (verb == game::kPutDownVerb && m != game::kMsgPutDownHere && run.out.fate.PickedAction == 0) run.PutDown(m);
+  const auto here = command.lastPickRow == layout::kInventoryRow ? world::HereTarget::Inventory : world::HereTarget::HeroPlace;
+  const bool kept = run.out.fate.PickedAction == world::kPickedKept;
+  if (verb == game::kTakeVerb && m != game::kMsgTakeCarried && kept) run.Take(m);
+  if (verb == game::kPutDownVerb && m != game::kMsgPutDownHere && kept) run.PutDown(m);
   if (verb == game::kSpellVerb && w.state.SpellsKnown != 1) {
     run.SetMessage(kNoSpells);
   } else {
@@ -294,7 +306,7 @@ int DeadlyPlaceMessage(const world::WorldState& w) {
 // The drawing around the rule engine: the text style, the sweep cue, the message and the
 // redrawn place after the special pair.
 void ApplyFate() {
-  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
+  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, layout::kBoxTextSize);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
   Command command = SelectedCommand();
   FateOutcome outcome = RunFate(world::TheWorld(), world::Data, RuleFiles(), command,
@@ -320,19 +332,21 @@ void CheckPlaceEvents() {
 
 void ShowEndBox(std::string_view text) {
   auto& host = platform::TheHost();
-  host.Delay(1000);
+  host.Delay(kEndBoxDelayMs);
   board::Board.GameInProgress = false;
-  graph::setcolor(4);
-  graph::setfillstyle(graph::kSolidFill, 0);
-  for (int i = 0; i <= 25; ++i) graph::bar3d(10, 245 - i, 630, 245 + i, 0, 1);
-  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
+  graph::setcolor(colours::kEndBoxLine);
+  graph::setfillstyle(graph::kSolidFill, colours::kEndBoxFill);
+  using layout::kEndBoxLeft, layout::kEndBoxRight, layout::kEndBoxMiddle;
+  for (int i = 0; i <= layout::kEndBoxHalfHeight; ++i)
+    graph::bar3d(kEndBoxLeft, kEndBoxMiddle - i, kEndBoxRight, kEndBoxMiddle + i, 0, 1);
+  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, layout::kBoxTextSize);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
-  graph::setcolor(1);
-  graph::outtextxy(321, 241, text);
-  graph::setcolor(4);
-  graph::outtextxy(320, 240, text);
+  graph::setcolor(colours::kEndBoxShadow);
+  graph::outtextxy(layout::kEndBoxTextAt.x + 1, layout::kEndBoxTextAt.y + 1, text);
+  graph::setcolor(colours::kEndBoxText);
+  graph::outtextxy(layout::kEndBoxTextAt.x, layout::kEndBoxTextAt.y, text);
   board::Board.StopWaiting = true;
-  host.Delay(5000);
+  host.Delay(kEndBoxHoldMs);
 }
 
 }  // namespace action

@@ -17,7 +17,7 @@ namespace {
 
 using world::Place;
 
-uint8_t ExitBits(Place p) { return world::World.Cell(p).exits % 64; }
+uint8_t ExitBits(Place p) { return world::World.Cell(p).exits % world::kVisitedMark; }
 
 // One step of the hero. The map never opens an exit off the grid; one that bad data
 // opens anyway leads nowhere, so the hero never stands outside the map.
@@ -40,20 +40,20 @@ void AfterMove() {
 void DecodeExits() {
   ExitFlags = {};
   int v = world::World.HeroCell().exits;
-  if (v > 60) v -= 64;
-  if (v >= 8) {
+  if (v > world::kVisitedTest) v -= world::kVisitedMark;
+  if (v >= world::kExitWest) {
     ExitFlags.West = true;
-    v -= 8;
+    v -= world::kExitWest;
   }
-  if (v >= 4) {
+  if (v >= world::kExitSouth) {
     ExitFlags.South = true;
-    v -= 4;
+    v -= world::kExitSouth;
   }
-  if (v >= 2) {
+  if (v >= world::kExitEast) {
     ExitFlags.East = true;
-    v -= 2;
+    v -= world::kExitEast;
   }
-  if (v >= 1) ExitFlags.North = true;
+  if (v >= world::kExitNorth) ExitFlags.North = true;
 }
 
 void WalkWithVerb() {
@@ -144,9 +144,9 @@ bool CanReach(Place target) {
     static constexpr struct {
       uint8_t bit;
       int dx, dy;
-    } kDirections[] = {{world::kExitWest, -1, 0}, {world::kExitSouth, 0, 1}, {world::kExitEast, 1, 0},
+    } kSearchDirections[] = {{world::kExitWest, -1, 0}, {world::kExitSouth, 0, 1}, {world::kExitEast, 1, 0},
                        {world::kExitNorth, 0, -1}};
-    for (const auto& d : kDirections) {
+    for (const auto& d : kSearchDirections) {
       if (!(e.remaining & d.bit)) continue;
       e.remaining &= uint8_t(~d.bit);
       const Place next{uint8_t(e.place.x + d.dx), uint8_t(e.place.y + d.dy)};

@@ -8,13 +8,6 @@
 
 namespace core {
 
-struct FlowState {
-  uint8_t MenuMode = 4;          // what the outer loop and the menu do next (1..7)
-  bool FirstLoadPending = true;  // the data files are read at the first new game
-  bool FirstShowPending = true;  // the background fades in on the first pass only
-};
-extern FlowState Flow;
-
 // The values of MenuMode: the menu's six items (by their place from the left) and the
 // outer loop's "draw the play screen anew".
 enum MenuModeValue : uint8_t {
@@ -26,6 +19,13 @@ enum MenuModeValue : uint8_t {
   kMenuQuit = 6,
   kMenuDraw = 7,
 };
+
+struct FlowState {
+  uint8_t MenuMode = kMenuRestart;  // what the outer loop and the menu do next: a MenuModeValue
+  bool FirstLoadPending = true;     // the data files are read at the first new game
+  bool FirstShowPending = true;     // the background fades in on the first pass only
+};
+extern FlowState Flow;
 
 // ---- the play wait ----
 void PlayWait();

@@ -4,6 +4,7 @@
 #include "common/graph.h"
 #include "engine/action/action.h"
 #include "engine/board/board.h"
+#include "engine/colours.h"
 #include "engine/core/flow.h"
 #include "engine/layout.h"
 #include "engine/screens/play_screen.h"
@@ -19,6 +20,8 @@ namespace core {
 namespace {
 
 constexpr uint64_t kMinimumFreeMemory = 160000;
+constexpr uint32_t kConsoleLineHoldMs = 1000;  // the banner, or a start-up failure, stays this long
+constexpr uint32_t kBackgroundFadeStepMs = 5;
 
 // Console texts, in the Kamenický code page.
 const char* const kBanner[] = {
@@ -28,7 +31,7 @@ const char* const kBanner[] = {
     " (c) 1994 Morvane",
     "",
 };
-const char* const kFarewell = "Sbohem, Torvina!";
+const char* const kQuitFarewell = "Sbohem, Torvina!";
 const char* const kLowMemory = "M\xA0lo pam\x88ti!";
 const char* const kVgaFailure = "Chyba p\xA9i inicializaci VGA karty!";
 const char* const kFontFailure = "Chyba p\xA9i inicializaci fontu!";
@@ -39,24 +42,25 @@ const char* const kMenuLabels[] = {"N\xA0vrat do hry", "Load", "Save", "Restart"
 bool RightButtonDown() { return board::Board.Pointer.buttons & platform::kRightButton; }
 
 [[noreturn]] void FailStartUp(const char* message) {
-  devices::SetPaletteRGB(6, 40, 40, 40);
+  devices::SetPaletteRGB(devices::PaletteIndex(colours::kConsoleText), colours::kConsoleGrey, colours::kConsoleGrey,
+                         colours::kConsoleGrey);
   auto& host = platform::TheHost();
   host.WriteLine(message);
-  host.Delay(1000);
+  host.Delay(kConsoleLineHoldMs);
   throw platform::ProgramEnd{0};
 }
 
 void SetGamePalette() {
-  devices::SetPaletteRGB(0, 0, 0, 0);
-  devices::SetPaletteRGB(11, 63, 35, 30);
-  devices::SetPaletteRGB(12, 35, 20, 18);
-  devices::SetPaletteRGB(4, 48, 32, 16);
+  devices::SetPaletteRGB(devices::PaletteIndex(colours::kBackground), 0, 0, 0);
+  devices::SetPaletteRGB(devices::PaletteIndex(graph::kLightRed), 63, 35, 30);
+  devices::SetPaletteRGB(devices::PaletteIndex(graph::kLightMagenta), 35, 20, 18);
+  devices::SetPaletteRGB(devices::PaletteIndex(graph::kMagenta), 48, 32, 16);
 }
 
 void BuildScreenBackground() {
   graph::setvisualpage(0);
   graph::setactivepage(0);
-  graph::setbkcolor(0);
+  graph::setbkcolor(graph::kBlack);
   screens::DrawBackground();
 }
 
@@ -65,9 +69,9 @@ void OuterLoop() {
   for (;;) {
     BuildScreenBackground();
     if (Flow.FirstShowPending) {
-      for (int i = 1; i <= 30; ++i) {
-        devices::SetPaletteRGB(0, 0, 0, uint8_t(i));
-        host.Delay(5);
+      for (int i = 1; i <= colours::kBackgroundBlue; ++i) {
+        devices::SetPaletteRGB(devices::PaletteIndex(colours::kBackground), 0, 0, uint8_t(i));
+        host.Delay(kBackgroundFadeStepMs);
       }
       Flow.FirstShowPending = false;
     }
@@ -78,7 +82,7 @@ void OuterLoop() {
     PlayLoop();
     devices::MouseHide();
     // A won story plays the ending, which ends the program.
-    if (action::Fate.CurrentFate.EndingCode == 1) screens::ShowEnding();
+    if (action::Fate.CurrentFate.EndingCode == world::kEndingWon) screens::ShowEnding();
     GameMenu();
     devices::MouseHide();
     if (Flow.MenuMode == kMenuQuit) return;
@@ -100,12 +104,14 @@ void DrawMenuScreen() {
 }
 
 void DrawMenuLabel() {
-  graph::setfillstyle(graph::kSolidFill, 1);
+  graph::setfillstyle(graph::kSolidFill, colours::kBackground);
   const auto& p = board::Board.Pointer;
-  if (p.x > 180 && p.x < 440 && p.y > 320 && p.y < 375) devices::MouseHide();
-  graph::bar(200, 340, 440, 372);
-  graph::setcolor(9);
-  graph::outtextxy(320, 350, kMenuLabels[board::Board.CursorColumn - 3]);
+  if (layout::kMenuLabelNear.Holds(p.x, p.y)) devices::MouseHide();
+  const layout::Box& box = layout::kMenuLabelBar;
+  graph::bar(box.left, box.top, box.right, box.bottom);
+  graph::setcolor(colours::kMenuLabel);
+  const char* label = kMenuLabels[board::Board.CursorColumn - layout::kMenuFirstColumn];
+  graph::outtextxy(layout::kMenuLabelAt.x, layout::kMenuLabelAt.y, label);
   devices::MouseShow();
   screens::FlashCursor(board::Board.CursorColumn, layout::kMenuRow);
 }
@@ -157,14 +163,15 @@ void StartUp() {
   for (const char* line : kBanner) host.WriteLine(line);
   Flow.FirstLoadPending = true;
   action::Fate.CurrentFate = world::FateRecord{};
-  host.Delay(1000);
+  host.Delay(kConsoleLineHoldMs);
   world::AllocateLocationPicture();
   if (host.FreeMemory() < kMinimumFreeMemory) {
     host.WriteLine(kLowMemory);
-    host.Delay(1000);
+    host.Delay(kConsoleLineHoldMs);
     throw platform::ProgramEnd{0};
   }
-  for (int v = 40; v >= 0; --v) devices::SetPaletteRGB(6, uint8_t(v), uint8_t(v), uint8_t(v));
+  for (int v = colours::kConsoleGrey; v >= 0; --v)
+    devices::SetPaletteRGB(devices::PaletteIndex(colours::kConsoleText), uint8_t(v), uint8_t(v), uint8_t(v));
   host.Randomize();
   if (graph::registerdriver() < 0) FailStartUp(kVgaFailure);
   if (graph::registerfont() < 0) FailStartUp(kFontFailure);
@@ -186,7 +193,7 @@ void NewGame() {
   world::ResetWorld();
   board::Board.GameInProgress = true;
   action::Selection.SecondObject = 0;
-  action::Fate.CurrentFate.EndingCode = 0;
+  action::Fate.CurrentFate.EndingCode = world::kPlayOn;
   stories::ResetExitRowName();
 }
 
@@ -194,8 +201,8 @@ void EnterPlayScreen() {
   screens::DrawLogo();
   screens::DrawMinimapFrame();
   screens::DrawCompassPanel();
-  graph::setcolor(9);
-  graph::setfillstyle(graph::kSolidFill, 1);
+  graph::setcolor(colours::kFrameLine);
+  graph::setfillstyle(graph::kSolidFill, colours::kBackground);
   const layout::Box& frame = layout::kPictureFrame;
   graph::bar3d(frame.left, frame.top, frame.right, frame.bottom, 0, 1);
   screens::RedrawPlace();
@@ -241,10 +248,10 @@ void GameMenu() {
         Flow.MenuMode == kMenuSave)
       DrawMenuScreen();
     devices::MouseShow();
-    graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 9);
+    graph::settextstyle(graph::kSmallFont, graph::kHorizDir, layout::kMenuLabelSize);
     graph::settextjustify(graph::kCenterText, graph::kCenterText);
     ChooseMenuItem();
-    Flow.MenuMode = uint8_t(board::Board.CursorColumn - 2);
+    Flow.MenuMode = uint8_t(kMenuReturn + board::Board.CursorColumn - layout::kMenuFirstColumn);
     if (Flow.MenuMode == kMenuLoad || Flow.MenuMode == kMenuSave) {
       loadedOrSaved = stories::ShowLoadSaveScreen(Flow.MenuMode == kMenuSave ? stories::kSaveScreen : stories::kLoadScreen);
     } else if (Flow.MenuMode == kMenuInfo) {
@@ -259,11 +266,13 @@ void GameMenu() {
 void ShutDown() {
   auto& host = platform::TheHost();
   graph::closegraph();
-  host.WriteLine(kFarewell);
+  host.WriteLine(kQuitFarewell);
   world::ReleaseItemData();
-  for (int v = 63; v >= 0; --v) devices::SetPaletteRGB(6, uint8_t(v), uint8_t(v), uint8_t(v));
+  for (int v = devices::kFullIntensity; v >= 0; --v)
+    devices::SetPaletteRGB(devices::PaletteIndex(colours::kConsoleText), uint8_t(v), uint8_t(v), uint8_t(v));
   host.Text().ClrScr();
-  devices::SetPaletteRGB(6, 40, 40, 40);
+  devices::SetPaletteRGB(devices::PaletteIndex(colours::kConsoleText), colours::kConsoleGrey, colours::kConsoleGrey,
+                         colours::kConsoleGrey);
 }
 
 void ResetEngine() {

@@ -6,6 +6,7 @@
 #include "engine/core/flow.h"
 #include "engine/layout.h"
 #include "engine/screens/play_screen.h"
+#include "engine/world/constants.h"
 #include "platform/host.h"
 
 namespace core {
@@ -26,7 +27,7 @@ void PlayWait() {
         action::Selection.SavedCursorColumn = column;
         action::Selection.SavedCursorRow = row;
         // The walk verb needs the arrow keys: a click only moves the cursor onto it.
-        if (!(column == 1 && row == 1)) {
+        if (!(column == game::kWalkVerb && row == layout::kVerbRow)) {
           board::Board.KeyCode = platform::keys::kSpace;
           clickConfirmed = true;
         }

@@ -2,6 +2,7 @@
 // neighbouring places behind the open ones.
 #include "common/graph.h"
 #include "engine/action/action.h"
+#include "engine/colours.h"
 #include "engine/layout.h"
 #include "engine/screens/play_screen.h"
 #include "engine/world/game_data.h"
@@ -26,7 +27,7 @@ struct Direction {
   int nameY;
 };
 // In the order the panel fills: north, south, east, west.
-constexpr Direction kDirections[4] = {
+constexpr Direction kPanelDirections[4] = {
     {&action::ExitFlagsState::North, layout::kCrossNorth, 2, 6, 0, -1, layout::kNorthLineY},
     {&action::ExitFlagsState::South, layout::kCrossSouth, 4, 8, 0, 1, layout::kSouthLineY},
     {&action::ExitFlagsState::East, layout::kCrossEast, 3, 7, 1, 0, layout::kEastLineY},
@@ -41,19 +42,19 @@ constexpr int kCrossOrder[4] = {0, 2, 1, 3};
 void DrawCross() {
   PutCrossPicture(1, layout::kCrossCentre.x, layout::kCrossCentre.y);
   for (int i : kCrossOrder) {
-    const Direction& d = kDirections[i];
+    const Direction& d = kPanelDirections[i];
     PutCrossPicture(action::ExitFlags.*d.open ? d.openPicture : d.closedPicture, d.cross.x, d.cross.y);
   }
 }
 
 void DrawCompassPanel() {
-  graph::setfillstyle(graph::kSolidFill, 1);
-  graph::setcolor(9);
+  graph::setfillstyle(graph::kSolidFill, colours::kBackground);
+  graph::setcolor(colours::kFrameLine);
   const layout::Box& box = layout::kCompassPanel;
   graph::bar3d(box.left, box.top, box.right, box.bottom, 0, 1);
-  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 5);
+  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, layout::kCompassLetterSize);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
-  graph::setcolor(9);
+  graph::setcolor(colours::kCompassText);
   // The letters stand one pixel above their neighbour's name.
   graph::outtextxy(layout::kCompassLetterX, layout::kNorthLineY - 1, "S");  // sever, north
   graph::outtextxy(layout::kCompassLetterX, layout::kSouthLineY - 1, "J");  // jih, south
@@ -63,14 +64,15 @@ void DrawCompassPanel() {
 
 // An exit that leads off the map (only damaged map data has one) names nothing.
 void DrawNeighbourNames() {
-  graph::setfillstyle(graph::kSolidFill, 1);
+  graph::setfillstyle(graph::kSolidFill, colours::kBackground);
   // The panel inside its frame, right of the letters.
-  graph::bar(438, layout::kCompassPanel.top + 1, layout::kCompassPanel.right - 1, layout::kCompassPanel.bottom - 1);
-  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 4);
-  graph::setcolor(9);
+  const layout::Box& panel = layout::kCompassPanel;
+  graph::bar(layout::kNeighbourPanelLeft, panel.top + 1, panel.right - 1, panel.bottom - 1);
+  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, layout::kNeighbourNameSize);
+  graph::setcolor(colours::kCompassText);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
   const world::Place hero = world::World.Hero;
-  for (const Direction& d : kDirections) {
+  for (const Direction& d : kPanelDirections) {
     if (!(action::ExitFlags.*d.open)) continue;
     const world::Place next{uint8_t(hero.x + d.dx), uint8_t(hero.y + d.dy)};
     if (!world::IsValidPlace(next)) continue;

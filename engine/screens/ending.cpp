@@ -9,6 +9,7 @@
 #include "common/devices.h"
 #include "common/graph.h"
 #include "engine/board/board.h"
+#include "engine/colours.h"
 #include "engine/screens/play_screen.h"
 #include "engine/screens/sequences.h"
 #include "engine/world/game_data.h"
@@ -28,7 +29,7 @@ constexpr const char* kGuysFile = "guys.img";
 constexpr size_t kGuysSize = 32006;
 constexpr int kGuysX = 160, kGuysY = 50;
 
-constexpr int kTextColour = 9, kTextSize = 6;
+constexpr int kTextSize = 6;
 
 constexpr int kClosingLines = 12;
 constexpr size_t kClosingCapacity = 55;
@@ -49,7 +50,7 @@ constexpr int kStripSteps = 20, kStripStepPixels = 8;
 // "Prosím, poslužte si!" and "To je vše, přátelé!"
 constexpr std::string_view kInvitation = "Pros\xA1m, poslu\x91te si!";
 constexpr int kInvitationX = 320, kInvitationY = 350;
-constexpr std::string_view kFarewell =
+constexpr std::string_view kEndingFarewell =
     "To je v\xA8"
     "e, p\xA9\xA0tel\x82!";
 
@@ -94,14 +95,15 @@ void ShowEndingPage(TextFile& text) {
   for (auto& line : lines) line = ReadEndingLine(text, kPageTextCapacity);
   DrawBackground();
   DrawPagePicture(itemNumber);
-  graph::setcolor(kTextColour);
+  graph::setcolor(colours::kEndingText);
   for (int i = 0; i < kPageTextLines; ++i) graph::outtextxy(320, 200 + 30 * i, lines[i]);
   board::WaitKeyOrClick();
 }
 
 // Drawing colour i becomes (i, 2i, 4i); colour 0 stays black.
 void SetSecondHalfPalette() {
-  for (int i = 1; i <= 15; ++i) devices::SetPaletteRGB(uint8_t(i - 1), uint8_t(i), uint8_t(2 * i), uint8_t(4 * i));
+  for (int i = graph::kBlue; i <= graph::kWhite; ++i)
+    devices::SetPaletteRGB(devices::PaletteIndex(i), uint8_t(i), uint8_t(2 * i), uint8_t(4 * i));
 }
 
 // A missing "guys.img" ends the program with error 2, a short one with error 100.
@@ -125,17 +127,18 @@ void SlideStripAway() {
     graph::putimage(kStripLeft, kStripTop + kStripStepPixels * k, strip.get(), graph::kCopyPut);
 }
 
-// With the palette of the second half the first line ends in colour 10 and the second in 15.
+// With the palette of the second half the first line ends in light green and the second in
+// white.
 void ShowLinePair(TextFile& text) {
   auto& host = platform::TheHost();
   const std::string first = ReadEndingLine(text, world::kTextCapacity);
   const std::string second = ReadEndingLine(text, world::kTextCapacity);
-  for (int c = 1; c <= 10; ++c) {
+  for (int c = colours::kLineFadeFirst; c <= colours::kFirstLineLast; ++c) {
     graph::setcolor(c);
     graph::outtextxy(320, kFirstLineY, first);
     host.Delay(kLineFadeStepMs);
   }
-  for (int c = 1; c <= 15; ++c) {
+  for (int c = colours::kLineFadeFirst; c <= colours::kSecondLineLast; ++c) {
     graph::setcolor(c);
     graph::outtextxy(320, kSecondLineY, second);
     host.Delay(kLineFadeStepMs);
@@ -153,7 +156,7 @@ void ScratchPicture() {
     board::ReadPointer();
     if (pointer.buttons & platform::kLeftButton) {
       devices::MouseHide();
-      graph::setfillstyle(graph::kEmptyFill, 0);
+      graph::setfillstyle(graph::kEmptyFill, colours::kEndingClear);
       graph::bar(pointer.x - 1, pointer.y - 1, pointer.x + 1, pointer.y + 1);
       devices::MouseShow();
     }
@@ -168,10 +171,12 @@ void ScratchPicture() {
   auto& host = platform::TheHost();
   devices::MouseHide();
   graph::closegraph();
-  host.WriteLine(kFarewell);
-  for (int v = 63; v >= 0; --v) devices::SetPaletteRGB(6, uint8_t(v), uint8_t(v), uint8_t(v));
+  host.WriteLine(kEndingFarewell);
+  for (int v = devices::kFullIntensity; v >= 0; --v)
+    devices::SetPaletteRGB(devices::PaletteIndex(colours::kConsoleText), uint8_t(v), uint8_t(v), uint8_t(v));
   host.Text().ClrScr();
-  devices::SetPaletteRGB(6, 40, 40, 40);
+  devices::SetPaletteRGB(devices::PaletteIndex(colours::kConsoleText), colours::kConsoleGrey, colours::kConsoleGrey,
+                         colours::kConsoleGrey);
   throw platform::ProgramEnd{0};
 }
 
@@ -179,7 +184,7 @@ void ScratchPicture() {
 
 void ShowEnding() {
   DrawBackground();
-  graph::setcolor(kTextColour);
+  graph::setcolor(colours::kEndingText);
   graph::settextstyle(graph::kSmallFont, graph::kHorizDir, kTextSize);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
   TextFile text;  // open until the last line pair; past its end every line reads empty
@@ -187,13 +192,13 @@ void ShowEnding() {
   ShowClosingText(text);
   for (int page = 1; page <= kPages; ++page) ShowEndingPage(text);
   world::ReleaseItemData();  // nothing of the icons or item names is used after this
-  graph::setfillstyle(graph::kEmptyFill, 0);
-  graph::bar(0, 0, 639, 480);
+  graph::setfillstyle(graph::kEmptyFill, colours::kEndingClear);
+  graph::bar(0, 0, graph::kMaxX, platform::kScreenHeight);  // the row past the bottom is clipped
   SetSecondHalfPalette();
   ShowGuys();
   for (int pair = 1; pair <= kLinePairs; ++pair) ShowLinePair(text);
   text.Close();
-  graph::setcolor(15);
+  graph::setcolor(colours::kInvitation);
   graph::outtextxy(kInvitationX, kInvitationY, kInvitation);
   ScratchPicture();
   SayFarewell();

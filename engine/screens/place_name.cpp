@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/graph.h"
+#include "engine/colours.h"
 #include "engine/layout.h"
 #include "engine/screens/play_screen.h"
 
@@ -42,11 +43,12 @@ NameSplit SplitPlaceName(std::string_view name) {
 }
 
 void DrawPlaceName(std::string_view name) {
-  graph::setfillstyle(graph::kSolidFill, 1);
-  graph::setcolor(9);
+  graph::setfillstyle(graph::kSolidFill, colours::kBackground);
+  graph::setcolor(colours::kFrameLine);
   const layout::Box& box = layout::kPlaceNameBox;
   graph::bar3d(box.left, box.top, box.right, box.bottom, 0, 1);
-  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
+  graph::setcolor(colours::kPlaceName);
+  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, layout::kBoxTextSize);
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
   const unsigned lines = unsigned(graph::textwidth(name)) / layout::kPlaceNameLineWidth;
   if (lines == 0) {

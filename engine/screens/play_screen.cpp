@@ -6,6 +6,7 @@
 #include "common/graph.h"
 #include "engine/action/action.h"
 #include "engine/board/board.h"
+#include "engine/colours.h"
 #include "engine/layout.h"
 #include "engine/world/game_data.h"
 #include "platform/host.h"
@@ -28,13 +29,14 @@ void PutIcon(const world::IconImage& icon) {
   graph::putimage(X0() + layout::kIconLeft, Y0() + layout::kIconTop, icon.data(), graph::kCopyPut, icon.size());
 }
 
-// The five points of each corner: the corner and two steps along each edge.
+// The five points of each corner of the cell box: the corner and two steps along each edge.
 using CursorPoint = layout::Point;
+constexpr int kL = kCellBox.left, kT = kCellBox.top, kR = kCellBox.right, kB = kCellBox.bottom;
 constexpr CursorPoint kCursorPoints[20] = {
-    {70, 100},  {71, 100},  {72, 100},  {70, 101},  {70, 102},   // top left
-    {116, 100}, {115, 100}, {114, 100}, {116, 101}, {116, 102},  // top right
-    {116, 146}, {115, 146}, {114, 146}, {116, 145}, {116, 144},  // bottom right
-    {70, 146},  {71, 146},  {72, 146},  {70, 145},  {70, 144},   // bottom left
+    {kL, kT}, {kL + 1, kT}, {kL + 2, kT}, {kL, kT + 1}, {kL, kT + 2},  // top left
+    {kR, kT}, {kR - 1, kT}, {kR - 2, kT}, {kR, kT + 1}, {kR, kT + 2},  // top right
+    {kR, kB}, {kR - 1, kB}, {kR - 2, kB}, {kR, kB - 1}, {kR, kB - 2},  // bottom right
+    {kL, kB}, {kL + 1, kB}, {kL + 2, kB}, {kL, kB - 1}, {kL, kB - 2},  // bottom left
 };
 
 bool PointerNearCell() {
@@ -58,46 +60,49 @@ void DrawPlusMark(int x, int y, int lineColour, int centreColour) {
 
 void DrawBackground() {
   auto& host = platform::TheHost();
-  graph::setfillstyle(graph::kSolidFill, 1);
-  graph::bar(0, 0, 640, 480);
+  graph::setfillstyle(graph::kSolidFill, colours::kBackground);
+  graph::bar(0, 0, platform::kScreenWidth, platform::kScreenHeight);
   // x is drawn before y, so a seeded run places the stars where it always did.
   for (int i = 0; i < kStarBrightCount; ++i) {
-    const int x = int(host.Random(640));
-    const int y = int(host.Random(480));
-    DrawPlusMark(x, y, 9, 15);
+    const int x = int(host.Random(platform::kScreenWidth));
+    const int y = int(host.Random(platform::kScreenHeight));
+    DrawPlusMark(x, y, colours::kBrightStarLine, colours::kBrightStarCentre);
   }
   for (int i = 0; i < kStarDimCount; ++i) {
-    const int x = int(host.Random(640));
-    const int y = int(host.Random(480));
-    DrawPlusMark(x, y, 3, 11);
+    const int x = int(host.Random(platform::kScreenWidth));
+    const int y = int(host.Random(platform::kScreenHeight));
+    DrawPlusMark(x, y, colours::kDimStarLine, colours::kDimStarCentre);
   }
 }
 
-void DrawBevel(int colourA, int colourB) {
-  const int x0 = X0(), y0 = Y0();
-  graph::setcolor(colourA);
-  graph::line(x0 + 71, y0 + 101, x0 + 114, y0 + 101);
-  graph::line(x0 + 71, y0 + 101, x0 + 71, y0 + 144);
-  graph::setcolor(colourB);
-  graph::line(x0 + 115, y0 + 102, x0 + 115, y0 + 145);
-  graph::line(x0 + 72, y0 + 145, x0 + 115, y0 + 145);
+// The bevel lies just inside the cell box's outline: the top and left edges one colour,
+// the right and bottom edges the other.
+void DrawBevel(int topLeftColour, int bottomRightColour) {
+  const int left = X0() + kCellBox.left + 1, top = Y0() + kCellBox.top + 1;
+  const int right = X0() + kCellBox.right - 1, bottom = Y0() + kCellBox.bottom - 1;
+  graph::setcolor(topLeftColour);
+  graph::line(left, top, right - 1, top);
+  graph::line(left, top, left, bottom - 1);
+  graph::setcolor(bottomRightColour);
+  graph::line(right, top + 1, right, bottom);
+  graph::line(left + 1, bottom, right, bottom);
 }
 
 void DrawCellFrame() {
   if (PlayScreen.FrameMode == kFrameRaised) {
-    graph::setcolor(0);
-    graph::setfillstyle(graph::kSolidFill, 8);
+    graph::setcolor(colours::kCellOutline);
+    graph::setfillstyle(graph::kSolidFill, colours::kCellFace);
     graph::bar3d(X0() + kCellBox.left, Y0() + kCellBox.top, X0() + kCellBox.right, Y0() + kCellBox.bottom, 0, 1);
-    DrawBevel(7, 0);
+    DrawBevel(colours::kBevelLight, colours::kBevelDark);
   } else if (PlayScreen.FrameMode == kFramePressed) {
-    DrawBevel(0, 7);
+    DrawBevel(colours::kBevelDark, colours::kBevelLight);
   }
 }
 
 void DrawEmptySlot(int column, int row) {
   SetCellOrigin(column, row);
-  graph::setfillstyle(graph::kSolidFill, 1);
-  graph::setcolor(0);
+  graph::setfillstyle(graph::kSolidFill, colours::kBackground);
+  graph::setcolor(colours::kCellOutline);
   graph::setlinestyle(0, 2, 1);
   graph::bar3d(X0() + kCellBox.left, Y0() + kCellBox.top, X0() + kCellBox.right, Y0() + kCellBox.bottom, 0, 1);
 }
@@ -117,24 +122,24 @@ void DrawSlotIcon(int column, int row, world::ItemId item) {
 void DrawVerbIcon(int column) {
   if (column < 1 || column > world::kVerbCount) return;
   const world::IconImage& icon = world::Data.VerbIcons[size_t(column - 1)];
-  const layout::CellOrigin origin = layout::BoardCellOrigin(column, 1);
+  const layout::CellOrigin origin = layout::BoardCellOrigin(column, layout::kVerbRow);
   graph::putimage(origin.x + layout::kIconLeft, origin.y + layout::kIconTop, icon.data(), graph::kCopyPut, icon.size());
 }
 
 void DrawBoardRow(int row) {
   for (int c = 1; c <= world::kSlots; ++c) {
     switch (row) {
-      case 1:
-        SetCellOrigin(c, 1);
+      case layout::kVerbRow:
+        SetCellOrigin(c, layout::kVerbRow);
         DrawCellFrame();
         DrawVerbIcon(c);
         break;
-      case 2:
-        DrawSlotIcon(c, 2, world::World.Inventory[size_t(c - 1)]);
+      case layout::kInventoryRow:
+        DrawSlotIcon(c, layout::kInventoryRow, world::World.Inventory[size_t(c - 1)]);
         break;
-      case 3:
+      case layout::kPlaceRow:
         if (!world::IsValidPlace(world::World.Hero)) return;
-        DrawSlotIcon(c, 3, world::World.HeroCell().slots[size_t(c - 1)]);
+        DrawSlotIcon(c, layout::kPlaceRow, world::World.HeroCell().slots[size_t(c - 1)]);
         break;
       default:
         return;
@@ -153,13 +158,13 @@ void DrawCursorMarks(int colour) {
 }
 
 void FlashCursorHere() {
-  DrawCursorMarks(15);
-  DrawCursorMarks(0);
+  DrawCursorMarks(colours::kCursorOn);
+  DrawCursorMarks(colours::kCursorOff);
 }
 
 // Seven steps of 20 ms: one pass of the play wait lasts as long as this.
 void PulseCursorHere() {
-  for (int colour : {0, 8, 7, 15, 7, 8, 0}) DrawCursorMarks(colour);
+  for (int colour : colours::kCursorPulse) DrawCursorMarks(colour);
 }
 
 void FlashCursor(int column, int row) {
@@ -173,8 +178,8 @@ void PulseCursor(int column, int row) {
 }
 
 void ClearMessageBox() {
-  graph::setcolor(9);
-  graph::setfillstyle(graph::kSolidFill, 1);
+  graph::setcolor(colours::kFrameLine);
+  graph::setfillstyle(graph::kSolidFill, colours::kBackground);
   devices::MouseHide();
   const layout::Box& box = layout::kMessageBox;
   graph::bar3d(box.left, box.top, box.right, box.bottom, 0, 1);
@@ -187,9 +192,9 @@ void RedrawBoard() {
   DrawCross();
   DrawNeighbourNames();
   DrawMinimap();
-  DrawBoardRow(1);
-  DrawBoardRow(2);
-  DrawBoardRow(3);
+  DrawBoardRow(layout::kVerbRow);
+  DrawBoardRow(layout::kInventoryRow);
+  DrawBoardRow(layout::kPlaceRow);
 }
 
 void RedrawAfterCommand() {

@@ -9,21 +9,24 @@
 
 namespace screens {
 
+// How DrawCellFrame draws the cell at CellOrigin.
+enum FrameModeValue : uint8_t {
+  kFramePressed = 7,  // only the bevel, turned to look pressed in
+  kFrameRaised = 8,   // a new raised cell: outline, face and bevel
+};
+
 struct PlayScreenState {
-  int FrameMode = 8;               // 8 draw a new raised cell, 7 only the pressed bevel
+  FrameModeValue FrameMode = kFrameRaised;
   int CellOriginX = 0, CellOriginY = 0;  // the cell being drawn
 };
 extern PlayScreenState PlayScreen;
-
-constexpr int kFrameRaised = 8;
-constexpr int kFramePressed = 7;
 
 // Board cell (column, row) as CellOrigin; the Load/Save screen sets its own origins.
 void SetCellOrigin(int column, int row);
 
 void DrawPlusMark(int x, int y, int lineColour, int centreColour);
 void DrawBackground();
-void DrawBevel(int colourA, int colourB);
+void DrawBevel(int topLeftColour, int bottomRightColour);
 void DrawCellFrame();
 void DrawEmptySlot(int column, int row);
 void DrawSlotIcon(int column, int row, world::ItemId item);

@@ -5,6 +5,7 @@
 
 #include "common/devices.h"
 #include "common/graph.h"
+#include "engine/colours.h"
 #include "engine/screens/sequences.h"
 #include "engine/world/formats.h"
 #include "platform/dosfile.h"
@@ -92,11 +93,11 @@ bool Fade(void (*setStep)(int)) {
   return true;
 }
 
-// The caption in each colour in turn on the same spot; colour 15 is the one that stays.
+// The caption in each colour in turn on the same spot; the last, white, is the one that stays.
 void WriteCaption() {
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
   graph::settextstyle(graph::kSmallFont, graph::kHorizDir, kCaptionSize);
-  for (int k = 1; k <= 15; ++k) {
+  for (int k = colours::kCaptionFirst; k <= colours::kCaptionLast; ++k) {
     graph::setcolor(k);
     graph::outtextxy(kCaptionX, kCaptionY, kCaption);
   }
@@ -113,7 +114,7 @@ void ShowTitleSequence() {
   if (!Fade(SetWarmStep)) return;
   host.Delay(kSignHoldMs);
   // The bar starts at (1, 1): row 0 and column 0 keep what they had.
-  graph::setfillstyle(graph::kSolidFill, 0);
+  graph::setfillstyle(graph::kSolidFill, colours::kTitleClear);
   graph::bar(1, 1, 640, 480);
   SetBlackPalette();
   ShowPictureFile("title.img", kTitleSize, kTitleX, kTitleY);

@@ -3,6 +3,7 @@
 #include "common/devices.h"
 #include "common/graph.h"
 #include "engine/board/board.h"
+#include "engine/colours.h"
 #include "engine/layout.h"
 #include "engine/screens/play_screen.h"
 #include "engine/stories/stories.h"
@@ -16,17 +17,6 @@ StoriesState Stories;
 namespace {
 
 constexpr const char* kExitRowName = "EXIT!";
-
-// The name box, x 250..490, and the name centred in it.
-constexpr int kNameBoxLeft = 250, kNameBoxRight = 490, kNameBoxTop = 113, kNameBoxBottom = 133;
-constexpr int kNameX = 372, kNameY = 119;
-
-// Colours.
-constexpr int kPanelColour = 1;       // the hatch
-constexpr int kTitleColour = 11;
-constexpr int kSlotBoxColour = 3;
-constexpr int kExitBoxColour = 14;
-constexpr int kEditingColour = 11;
 
 // The name editor: a code from 22 to 122 is a character, and a name takes 21 at most.
 constexpr uint8_t kFirstNameCode = 22, kLastNameCode = 122;
@@ -48,35 +38,37 @@ void SetRowOrigin(int row) {
 // The hatched panel grows from the middle of the screen, one pixel row up and one down
 // per step, until it covers x 100..540, y 39..440. No pause between the steps.
 void DrawOpeningPanel() {
-  graph::setfillstyle(graph::kLtBkSlashFill, kPanelColour);
-  graph::setcolor(kTitleColour);
-  for (int i = 0; i <= 200; ++i) {
-    graph::bar(100, 240 - i, 540, 239 - i);
-    graph::bar(100, 240 + i, 540, 239 + i);
+  graph::setfillstyle(graph::kLtBkSlashFill, colours::kStoryPanelHatch);
+  graph::setcolor(colours::kStoryTitle);
+  using layout::kStoryPanelLeft, layout::kStoryPanelRight, layout::kStoryPanelMiddle;
+  for (int i = 0; i <= layout::kStoryPanelSteps; ++i) {
+    graph::bar(kStoryPanelLeft, kStoryPanelMiddle - i, kStoryPanelRight, kStoryPanelMiddle - 1 - i);
+    graph::bar(kStoryPanelLeft, kStoryPanelMiddle + i, kStoryPanelRight, kStoryPanelMiddle - 1 + i);
   }
 }
 
 // The row number ("X" on the exit row), engraved in three passes.
 void DrawRowLabel(int row) {
-  const int y0 = RowTop(row);
+  const int x = layout::kRowLabelAt.x, y = RowTop(row) + layout::kRowLabelAt.y;
   const std::string label = row == kExitRow ? "X" : std::to_string(row);
-  graph::setcolor(0);
-  graph::outtextxy(173, y0 + 119, label);
-  graph::outtextxy(174, y0 + 119, label);
-  graph::setcolor(7);
-  graph::outtextxy(174, y0 + 121, label);
-  graph::outtextxy(175, y0 + 121, label);
-  graph::setcolor(8);
-  graph::outtextxy(174, y0 + 120, label);
+  graph::setcolor(colours::kRowLabelDark);
+  graph::outtextxy(x - 1, y - 1, label);
+  graph::outtextxy(x, y - 1, label);
+  graph::setcolor(colours::kRowLabelLight);
+  graph::outtextxy(x, y + 1, label);
+  graph::outtextxy(x + 1, y + 1, label);
+  graph::setcolor(colours::kRowLabelFace);
+  graph::outtextxy(x, y, label);
 }
 
 // Clears and outlines the row's name box; with the name when it is shown.
 void DrawNameBox(int row, int colour, bool withName) {
   const int y0 = RowTop(row);
   graph::setcolor(colour);
-  graph::setfillstyle(graph::kEmptyFill, 0);
-  graph::bar3d(kNameBoxLeft, y0 + kNameBoxTop, kNameBoxRight, y0 + kNameBoxBottom, 0, 1);
-  if (withName) graph::outtextxy(kNameX, y0 + kNameY, Stories.SlotNames[row]);
+  graph::setfillstyle(graph::kEmptyFill, colours::kNameBoxFill);
+  const layout::Box& box = layout::kSlotNameBox;
+  graph::bar3d(box.left, y0 + box.top, box.right, y0 + box.bottom, 0, 1);
+  if (withName) graph::outtextxy(layout::kSlotNameAt.x, y0 + layout::kSlotNameAt.y, Stories.SlotNames[row]);
 }
 
 // A key, or a left click on a row's cell, which counts as Space. The cursor pulses while
@@ -141,7 +133,7 @@ void DrawStoryRow(int row) {
   screens::PlayScreen.FrameMode = screens::kFrameRaised;
   screens::DrawCellFrame();
   if (RowShown(row)) DrawRowLabel(row);
-  DrawNameBox(row, row == kExitRow ? kExitBoxColour : kSlotBoxColour, RowShown(row));
+  DrawNameBox(row, row == kExitRow ? colours::kExitNameBox : colours::kSlotNameBox, RowShown(row));
 }
 
 void OpenLoadSaveScreen(StoryScreenMode mode) {
@@ -152,9 +144,9 @@ void OpenLoadSaveScreen(StoryScreenMode mode) {
   graph::settextjustify(graph::kCenterText, graph::kCenterText);
   NameStorySlots();
   DrawOpeningPanel();
-  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 8);
-  graph::outtextxy(320, 70, SaveMode() ? "SAVE" : "LOAD");
-  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, 6);
+  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, layout::kStoryTitleSize);
+  graph::outtextxy(layout::kStoryTitleAt.x, layout::kStoryTitleAt.y, SaveMode() ? "SAVE" : "LOAD");
+  graph::settextstyle(graph::kSmallFont, graph::kHorizDir, layout::kBoxTextSize);
   for (int row = 1; row <= kExitRow; ++row) DrawStoryRow(row);
   devices::MouseShow();
   // 0 on the first visit, 6 after leaving by the exit row.
@@ -168,7 +160,7 @@ void OpenLoadSaveScreen(StoryScreenMode mode) {
 void EditSlotName(int row) {
   auto& host = platform::TheHost();
   std::string& name = Stories.SlotNames[row];
-  DrawNameBox(row, kEditingColour, true);
+  DrawNameBox(row, colours::kEditedNameBox, true);
   uint8_t key;
   do {
     key = host.ReadKey();
@@ -186,7 +178,7 @@ void EditSlotName(int row) {
         name.pop_back();
       }
     }
-    DrawNameBox(row, kEditingColour, true);
+    DrawNameBox(row, colours::kEditedNameBox, true);
   } while (key != platform::keys::kEnter);
 }
 

@@ -19,7 +19,7 @@ constexpr int kIconCount = 152;            // item icons (151, 152: the ending o
 constexpr int kVerbCount = 10;
 constexpr int kMenuIconCount = 6;
 constexpr int kCrossPictureCount = 9;
-constexpr int kMessageCapacity = 500;      // message numbers 1..500
+constexpr int kLastMessageNumber = 500;    // message numbers 1..500
 constexpr int kMessagesRead = 401;         // lines read from "chats.ctx"
 constexpr int kPairCount = 11175;          // unordered pairs of items 1..150
 constexpr size_t kIconImageSize = 993;
@@ -45,15 +45,40 @@ void EncodeMap(const std::array<MapCell, kPlaceCount>& map, uint8_t* bytes);
 uint8_t SanitizeExits(uint8_t exits);
 
 // ---- rule records ----
+// What a rule does to the item the command picked (FateRecord::PickedAction). A rule of one
+// item: kPickedKept, kPickedConsumed, kPickedRemoved, or the item that replaces it.
+enum PickedActionValue : uint8_t {
+  kPickedKept = 0,       // the item stays; take and put down do their own work
+  kPickedConsumed = 1,   // the item goes, and its slot counts as room for what the rule adds
+  kPickedRemoved = 255,  // the item goes, but makes no room
+};
+constexpr uint8_t kFirstReplacement = 2, kLastReplacement = 254;  // replaced by this item
+// A rule of two items: which of them are used up, as bits (the lower item number first).
+enum PairConsumedValue : uint8_t {
+  kConsumesLower = 1,
+  kConsumesHigher = 2,
+  kConsumesBoth = kConsumesLower | kConsumesHigher,
+};
+// One byte: a test for kPickedConsumed also sees a pair's kConsumesLower.
+static_assert(int(kConsumesLower) == int(kPickedConsumed));
+
+// How a rule ends the story (FateRecord::EndingCode): from kFirstLostEnding on, the story
+// is lost with end box message kEndBoxMessageBase + the code.
+enum EndingCodeValue : uint8_t {
+  kPlayOn = 0,
+  kEndingWon = 1,
+  kFirstLostEnding = 2,
+};
+
 struct FateRecord {
   uint16_t MessageNumber = 0;  // 0: one of messages 1..10 at random
-  uint8_t PickedAction = 0;
+  uint8_t PickedAction = kPickedKept;  // a PickedActionValue, a replacement or a PairConsumedValue
   uint8_t RemoveId1 = 0, RemoveAt1 = 0;
   uint8_t RemoveId2 = 0, RemoveAt2 = 0;
   uint8_t AddId1 = 0, AddAt1 = 0;
   uint8_t AddId2 = 0, AddAt2 = 0;
   uint8_t ExitsValue = 0, ExitsAt = 0;
-  uint8_t EndingCode = 0;  // 0 play on, 1 won, 2..255 lost
+  uint8_t EndingCode = kPlayOn;  // an EndingCodeValue: play on, won, lost from kFirstLostEnding
   bool operator==(const FateRecord&) const = default;
 };
 // The record of a command without a rule: 14 zero bytes, a random answer and no effects.

@@ -41,14 +41,14 @@ std::string_view ItemName(ItemId item) {
 // A message number with no line behind it (0, beyond the lines the file gave, above 500)
 // shows as an empty message: the game's choice for a rule that names a missing line.
 std::string_view MessageLine(int number) {
-  if (number < 1 || number > kMessageCapacity || !Data.MessageLines[number - 1]) return {};
+  if (number < 1 || number > kLastMessageNumber || !Data.MessageLines[number - 1]) return {};
   return *Data.MessageLines[number - 1];
 }
 
 // The new text replaces the entry whole, whatever the length of the line the file gave
 // it; like every message it is kept to 255 characters.
 void SetMessageLine(int number, std::string_view text) {
-  if (number < 1 || number > kMessageCapacity) return;
+  if (number < 1 || number > kLastMessageNumber) return;
   Data.MessageLines[number - 1] = std::make_unique<std::string>(text.substr(0, kTextCapacity));
 }
 

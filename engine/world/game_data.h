@@ -17,7 +17,7 @@ struct GameData {
   std::array<std::unique_ptr<IconImage>, kIconCount + 1> ItemIcons;  // 1..152
   std::array<std::string, kVerbCount + 1> VerbNames;                 // 2..10 (cut at 20)
   std::array<std::unique_ptr<std::string>, kItemCount> ItemNames;    // item 1 at entry 0
-  std::array<std::unique_ptr<std::string>, kMessageCapacity> MessageLines;  // message 1 at 0
+  std::array<std::unique_ptr<std::string>, kLastMessageNumber> MessageLines;  // message 1 at 0
   std::array<uint8_t, kItemCount> TakeFlags{};                       // item 1 at entry 0
   std::array<std::string, kPlaceCount> PlaceNames;                   // map order (x-1)*10+(y-1)
   std::array<uint8_t, kPlaceCount> PictureNumbers{};                 // map order

@@ -17,6 +17,10 @@ constexpr int kItemIdCount = 256;  // every value an item byte can take, 0..255
 // The exits byte of a place.
 constexpr uint8_t kExitNorth = 1, kExitEast = 2, kExitSouth = 4, kExitWest = 8;
 constexpr uint8_t kVisitedMark = 64;
+// Where the game tells a marked byte from an unmarked one: deliberately 60, not 64, as it
+// always has (marked above it, unmarked below); with exits bytes kept to 0..15 and 64..79
+// the two agree.
+constexpr uint8_t kVisitedTest = 60;
 
 // Slot k (1..10) is slots[k - 1].
 using Slots = std::array<ItemId, kSlots>;

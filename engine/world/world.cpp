@@ -3,6 +3,7 @@
 #include "engine/world/world.h"
 
 #include "common/devices.h"
+#include "engine/layout.h"
 #include "engine/world/constants.h"
 #include "engine/world/formats.h"
 #include "engine/world/game_data.h"
@@ -113,19 +114,18 @@ bool SetExitsByte(WorldState& w, int placeNumber, uint8_t value) {
 void ReplacePickedObject(WorldState& w, ItemId item, int row, int slot, uint8_t replacement, bool twoItemCommand) {
   if (slot < 1 || slot > kSlots) return;
   Slots* slots = nullptr;
-  if (row == 2) slots = &w.Inventory;
-  if (row == 3 && IsValidPlace(w.Hero)) slots = &w.HeroCell().slots;
+  if (row == layout::kInventoryRow) slots = &w.Inventory;
+  if (row == layout::kPlaceRow && IsValidPlace(w.Hero)) slots = &w.HeroCell().slots;
   if (!slots || (*slots)[slot - 1] != item) return;
   (*slots)[slot - 1] = 0;
-  if (replacement < 255 && !twoItemCommand) (*slots)[slot - 1] = replacement;
+  if (replacement != kPickedRemoved && !twoItemCommand) (*slots)[slot - 1] = replacement;
 }
 
-// Deliberately tests below 60, not below 64, as the game always has: with exits bytes
-// kept to 0..15 and 64..79 the two agree.
+// Tests below kVisitedTest, not below kVisitedMark.
 void MarkVisited(WorldState& w) {
   if (!IsValidPlace(w.Hero)) return;
   uint8_t& exits = w.HeroCell().exits;
-  if (exits < 60) exits = uint8_t(exits + kVisitedMark);
+  if (exits < kVisitedTest) exits = uint8_t(exits + kVisitedMark);
 }
 
 bool IsVisited(const WorldState& w, Place p) { return IsValidPlace(p) && w.Cell(p).exits >= kVisitedMark; }

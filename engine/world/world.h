@@ -71,6 +71,8 @@ void RemoveItem(WorldState& w, int placeNumber, ItemId item, HereTarget here);
 void AddItem(WorldState& w, int placeNumber, ItemId item, HereTarget here);
 // SetExits without the sweep cue; false when the number names no place (nothing is set).
 bool SetExitsByte(WorldState& w, int placeNumber, uint8_t value);
+// Takes the picked item from its slot (the board's inventory or place row) and, in a one-item command, puts the
+// replacement there: an item, or 0 for none; kPickedRemoved leaves the slot empty too.
 void ReplacePickedObject(WorldState& w, ItemId item, int row, int slot, uint8_t replacement, bool twoItemCommand);
 void MarkVisited(WorldState& w);
 bool IsVisited(const WorldState& w, Place p);
