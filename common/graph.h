@@ -51,7 +51,7 @@ constexpr int kHorizDir = 0;
 constexpr int kCopyPut = 0, kXorPut = 1, kOrPut = 2, kAndPut = 3, kNotPut = 4;
 
 struct GraphState {
-  int colour = kWhite;       // lines, outlines, text
+  int colour = kWhite;  // lines, outlines, text
   int fillPattern = kSolidFill;
   int fillColour = kWhite;
   int textFont = kSmallFont;

@@ -12,7 +12,7 @@ namespace colours {
 using graph::Colour;
 
 // ---- the play screen ----
-constexpr Colour kBackground = graph::kBlue;    // the screen's fill, and the inside of its boxes
+constexpr Colour kBackground = graph::kBlue;      // the screen's fill, and the inside of its boxes
 constexpr Colour kFrameLine = graph::kLightBlue;  // the outline of the boxes around the board
 // The stars of the background: a plus mark with a brighter centre pixel.
 constexpr Colour kBrightStarLine = graph::kLightBlue, kBrightStarCentre = graph::kWhite;
@@ -27,8 +27,8 @@ constexpr Colour kBevelLight = graph::kLightGrey, kBevelDark = graph::kBlack;
 
 // The corner cursor: a flash is on then off; a pulse brightens and fades back.
 constexpr Colour kCursorOn = graph::kWhite, kCursorOff = graph::kBlack;
-constexpr Colour kCursorPulse[] = {graph::kBlack,     graph::kDarkGrey,  graph::kLightGrey, graph::kWhite,
-                                   graph::kLightGrey, graph::kDarkGrey,  graph::kBlack};
+constexpr Colour kCursorPulse[] = {graph::kBlack,     graph::kDarkGrey, graph::kLightGrey, graph::kWhite,
+                                   graph::kLightGrey, graph::kDarkGrey, graph::kBlack};
 
 // The texts of the boxes below the board.
 constexpr Colour kTextShadow = graph::kBlack;       // one pixel right and down of a text
@@ -56,13 +56,13 @@ constexpr Colour kStoryTitle = graph::kLightCyan;  // "LOAD" or "SAVE"
 // A row's label is engraved: a dark edge above left, a light one below right, the face.
 constexpr Colour kRowLabelDark = graph::kBlack, kRowLabelLight = graph::kLightGrey, kRowLabelFace = graph::kDarkGrey;
 constexpr Colour kNameBoxFill = graph::kBlack;
-constexpr Colour kSlotNameBox = graph::kCyan;     // a story slot's name box and its name
-constexpr Colour kExitNameBox = graph::kYellow;   // the exit row's
+constexpr Colour kSlotNameBox = graph::kCyan;         // a story slot's name box and its name
+constexpr Colour kExitNameBox = graph::kYellow;       // the exit row's
 constexpr Colour kEditedNameBox = graph::kLightCyan;  // the name being typed in Save mode
 
 // ---- the information screen ----
 constexpr Colour kInfoPanelFill = graph::kBlack;
-constexpr Colour kInfoPanelEdge = graph::kDarkGrey;  // the growing panel's outline, the frame's edges
+constexpr Colour kInfoPanelEdge = graph::kDarkGrey;   // the growing panel's outline, the frame's edges
 constexpr Colour kInfoPanelBand = graph::kLightGrey;  // the frame between its edges
 constexpr Colour kInfoTitle = graph::kYellow;         // the game's name
 constexpr Colour kInfoHeading = graph::kLightRed;     // its subtitle and the system's name

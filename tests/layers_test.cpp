@@ -28,8 +28,9 @@ std::string LayerOf(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
-const std::set<std::string> kEngineBelowCore = {"engine/world", "engine/board", "engine/action", "engine/screens",
-                                                "engine/stories", "engine/layout.h", "engine/colours.h"};
+const std::set<std::string> kEngineBelowCore = {"engine/world",    "engine/board",   "engine/action",
+                                                "engine/screens",  "engine/stories", "engine/layout.h",
+                                                "engine/colours.h"};
 
 // Which layers each layer may include. A layer missing here is code that only tests,
 // measures or builds the rest (tests, bench, fuzzing, tools) and may reach everything.
@@ -107,7 +108,7 @@ TEST(Layers, ACheckerFindsAPlantedForbiddenInclude) {
     const char* text;
     bool forbidden;
   } cases[] = {
-      {"engine/world/world.cpp", "#include \"engine/core/flow.h\"\n", true},      // the bottom uses the top
+      {"engine/world/world.cpp", "#include \"engine/core/flow.h\"\n", true},  // the bottom uses the top
       {"engine/action/fate.cpp", "#include \"engine/core/flow.h\"\n", true},
       {"engine/screens/title.cpp", "  #  include \"platform/sdl/sdl_backend.h\"\n", true},
       {"common/graph.cpp", "#include \"engine/world/world.h\"\n", true},

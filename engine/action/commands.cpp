@@ -7,9 +7,9 @@
 #include "engine/action/action.h"
 #include "engine/board/board.h"
 #include "engine/colours.h"
-#include "engine/world/constants.h"
 #include "engine/layout.h"
 #include "engine/screens/play_screen.h"
+#include "engine/world/constants.h"
 #include "engine/world/game_data.h"
 #include "platform/host.h"
 

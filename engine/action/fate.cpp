@@ -9,9 +9,9 @@
 #include "engine/action/action.h"
 #include "engine/board/board.h"
 #include "engine/colours.h"
-#include "engine/world/constants.h"
 #include "engine/layout.h"
 #include "engine/screens/play_screen.h"
+#include "engine/world/constants.h"
 #include "engine/world/game_data.h"
 #include "platform/dosfile.h"
 #include "platform/host.h"
@@ -275,7 +275,8 @@ FateOutcome RunFate(world::WorldAccess w, const world::GameData& tables, const R
     if (m == 0) m = 1 + int(random(game::kRandomMessages));
   }
   run.SetMessage(std::string(TableMessage(tables, m)));
-  const auto here = command.lastPickRow == layout::kInventoryRow ? world::HereTarget::Inventory : world::HereTarget::HeroPlace;
+  const auto here =
+      command.lastPickRow == layout::kInventoryRow ? world::HereTarget::Inventory : world::HereTarget::HeroPlace;
   const bool kept = run.out.fate.PickedAction == world::kPickedKept;
   if (verb == game::kTakeVerb && m != game::kMsgTakeCarried && kept) run.Take(m);
   if (verb == game::kPutDownVerb && m != game::kMsgPutDownHere && kept) run.PutDown(m);

@@ -144,8 +144,8 @@ bool CanReach(Place target) {
     static constexpr struct {
       uint8_t bit;
       int dx, dy;
-    } kSearchDirections[] = {{world::kExitWest, -1, 0}, {world::kExitSouth, 0, 1}, {world::kExitEast, 1, 0},
-                       {world::kExitNorth, 0, -1}};
+    } kSearchDirections[] = {
+        {world::kExitWest, -1, 0}, {world::kExitSouth, 0, 1}, {world::kExitEast, 1, 0}, {world::kExitNorth, 0, -1}};
     for (const auto& d : kSearchDirections) {
       if (!(e.remaining & d.bit)) continue;
       e.remaining &= uint8_t(~d.bit);

@@ -23,8 +23,8 @@ struct InfoLine {
   std::string_view text;  // Kamenický
 };
 
-using graph::kCenterText, graph::kLeftText, graph::kRightText;
 using colours::kInfoTitle, colours::kInfoHeading, colours::kInfoCredits;
+using graph::kCenterText, graph::kLeftText, graph::kRightText;
 
 // In the order they are drawn. The credits name the makers and the parts of the product by
 // their role, never a person.
@@ -33,8 +33,9 @@ constexpr InfoLine kInfoLines[] = {
     {320, 110, kCenterText, 6, kInfoHeading, "Brok jist\x88 kr\xA0lem!"},
     {320, 265, kCenterText, 6, kInfoHeading, "Morvane Game System"},
     // The notice keeps the 20-pixel rhythm and the style of the small lines below it.
-    {320, 140, kCenterText, 4, kInfoCredits, "(c) 1994 Morvane, v\xA8"
-                                  "echna pr\xA0va vyhrazena"},
+    {320, 140, kCenterText, 4, kInfoCredits,
+     "(c) 1994 Morvane, v\xA8"
+     "echna pr\xA0va vyhrazena"},
     {315, 160, kRightText, 4, kInfoCredits, "N\xA0m\x88t a sc\x82n\xA0\xA9"},
     {315, 180, kRightText, 4, kInfoCredits, "Obr\xA0zky a grafika"},
     {315, 200, kRightText, 4, kInfoCredits, "Zvukov\x82 efekty"},
@@ -44,9 +45,13 @@ constexpr InfoLine kInfoLines[] = {
     {325, 180, kLeftText, 4, kInfoCredits, "grafici t\x98mu Morvane"},
     {325, 200, kLeftText, 4, kInfoCredits, "zvuka\xA9i t\x98mu Morvane"},
     {325, 220, kLeftText, 4, kInfoCredits, "Morvane, prezent\xA0tor Tellaro 2.00"},
-    {325, 240, kLeftText, 4, kInfoCredits, "Morvane, j\xA0" "dro Korvex"},
+    {325, 240, kLeftText, 4, kInfoCredits,
+     "Morvane, j\xA0"
+     "dro Korvex"},
     // The engine's version, between the engine line and the tools.
-    {320, 290, kCenterText, 4, kInfoCredits, "Korvex verze 1.10, j\xA0" "dro vB45"},
+    {320, 290, kCenterText, 4, kInfoCredits,
+     "Korvex verze 1.10, j\xA0"
+     "dro vB45"},
     {315, 310, kCenterText, 4, kInfoCredits, "Morvane Icon Editor v 1.2  (c) 1994 Morvane"},
     {315, 330, kCenterText, 4, kInfoCredits, "Morvane Picture Packer v 1.0  (c) 1994 Morvane"},
     {315, 350, kCenterText, 4, kInfoCredits, "Morvane Fate Writer v 1.1  (c) 1994 Morvane"},

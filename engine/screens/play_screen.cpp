@@ -134,9 +134,7 @@ void DrawBoardRow(int row) {
         DrawCellFrame();
         DrawVerbIcon(c);
         break;
-      case layout::kInventoryRow:
-        DrawSlotIcon(c, layout::kInventoryRow, world::World.Inventory[size_t(c - 1)]);
-        break;
+      case layout::kInventoryRow: DrawSlotIcon(c, layout::kInventoryRow, world::World.Inventory[size_t(c - 1)]); break;
       case layout::kPlaceRow:
         if (!world::IsValidPlace(world::World.Hero)) return;
         DrawSlotIcon(c, layout::kPlaceRow, world::World.HeroCell().slots[size_t(c - 1)]);
