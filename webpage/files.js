@@ -112,9 +112,12 @@ function morvaneWatchWrites() {
     else if (stream.morvaneWritten && path.startsWith(dir)) storeSoon();
     return result;
   };
+  // A screenshot is written beside its name and renamed into place when whole.
   FS.rename = function(from, to) {
     const result = rename.apply(this, arguments);
-    if (FS.lookupPath(to).path.startsWith(dir)) storeSoon();
+    const target = FS.lookupPath(to).path;
+    if (/\.png$/i.test(target)) morvaneHandOverShot(target);
+    else if (target.startsWith(dir)) storeSoon();
     return result;
   };
   FS.unlink = function(path) {
