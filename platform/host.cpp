@@ -71,7 +71,7 @@ void SetTheHost(Host* host) { theHost = host; }
 
 Host::Host(std::unique_ptr<Backend> backend, const HostOptions& options)
     : backend_(std::move(backend)), options_(options), dac_(DefaultDac()), muted_(options.mute) {
-  random_.seed(options_.seed ? *options_.seed : TimeOfDaySeed());
+  random_.Seed(options_.seed ? *options_.seed : TimeOfDaySeed());
 }
 
 Host::~Host() = default;
@@ -319,12 +319,9 @@ void Host::NoSound() { Sound(0); }
 
 // ---- system ----
 
-void Host::Randomize() { random_.seed(options_.seed ? *options_.seed : TimeOfDaySeed()); }
+void Host::Randomize() { random_.Seed(options_.seed ? *options_.seed : TimeOfDaySeed()); }
 
-uint32_t Host::Random(uint32_t range) {
-  if (range == 0) return 0;
-  return uint32_t((uint64_t(random_()) * range) >> 32);
-}
+uint32_t Host::Random(uint32_t range) { return random_.Next(range); }
 
 uint64_t Host::FreeMemory() const {
   const int64_t heap = int64_t(kConventionalMemory - kResidentMemory - kProgramImageMemory);

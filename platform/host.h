@@ -66,6 +66,18 @@ struct ToneChange {
   uint32_t hz;    // 0 = silence
 };
 
+// The programs' pseudo-random numbers: the sequence a seed gives, the same on every
+// machine (a fixed-width generator and a fixed way of scaling it to a range).
+class RandomSequence {
+ public:
+  explicit RandomSequence(uint32_t seed = 5489) : engine_(seed) {}
+  void Seed(uint32_t seed) { engine_.seed(seed); }
+  uint32_t Next(uint32_t range) { return range == 0 ? 0 : uint32_t((uint64_t(engine_()) * range) >> 32); }
+
+ private:
+  std::mt19937 engine_;
+};
+
 class Backend;
 class Machine;
 class Script;
@@ -183,7 +195,7 @@ class Host {
   bool muted_ = false;
   uint32_t toneHz_ = 0;
   std::vector<ToneChange> toneLog_;
-  std::mt19937 random_;
+  RandomSequence random_;
   int64_t heldMemory_ = 0;
 
  private:

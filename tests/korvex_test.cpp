@@ -151,6 +151,20 @@ TEST(KorvexScenario, EveryRunInProcessStartsFromAFreshEngine) {
   EXPECT_EQ(world::LastFreeSlot, 0);
 }
 
+// The lock's code a seed gives is what korvex itself draws at its first new game with that
+// seed (the kit's solver and test files rely on it without running the title).
+TEST(KorvexScenario, TheLocksCodeOfASeedIsTheFirstNewGamesCode) {
+  testing_support::FixtureGameDir game;
+  for (const uint32_t seed : {0u, 1u, 7u, 4294967295u}) {
+    EXPECT_EQ(testing_support::RunHeadless(kStartUp, [](platform::Host&) { core::RunKorvex(); },
+                                           {"--seed", std::to_string(seed)}),
+              platform::kExitScriptUsedUp);
+    ASSERT_TRUE(board::Board.GameInProgress) << seed;
+    EXPECT_EQ(World.CodeFlags, core::CodeFlagsOfSeed(seed)) << seed;
+  }
+  EXPECT_NE(core::CodeFlagsOfSeed(1), core::CodeFlagsOfSeed(7));
+}
+
 TEST(KorvexScenario, EscapeLeavesTheWalkWithoutAStep) {
   testing_support::FixtureGameDir game;
   // The walk verb, Escape: no step, still playing (the cross then works, the menu did not

@@ -2,6 +2,7 @@
 // program's loops themselves. The board's input state is board/'s.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/host.h"
@@ -42,5 +43,8 @@ void RunKorvex();  // the whole program
 // play screen, the flow, the graphics settings) as a fresh process has it, so that the
 // game can run again in the same process: the tests, fuzzing, the soak and the kit.
 void ResetEngine();
+// The lock's code that korvex draws at its first new game when seeded with seed (the kit's
+// solver and test files take it without running the title).
+std::array<uint8_t, 10> CodeFlagsOfSeed(uint32_t seed);
 
 }  // namespace core

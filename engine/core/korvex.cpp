@@ -289,6 +289,16 @@ void ResetEngine() {
   Flow = FlowState{};
 }
 
+std::array<uint8_t, 10> CodeFlagsOfSeed(uint32_t seed) {
+  // A seeded run draws nothing before the outer loop's first pass, which draws the
+  // background's stars and then, at its first new game, the lock's code.
+  platform::RandomSequence random(seed);
+  for (int i = 0; i < screens::kBackgroundRandomDraws; ++i) random.Next(1);
+  std::array<uint8_t, 10> flags{};
+  world::DrawCodeFlags(flags, [&](uint32_t range) { return random.Next(range); });
+  return flags;
+}
+
 void RunKorvex() {
   ResetEngine();
   StartUp();

@@ -17,7 +17,6 @@ PlayScreenState PlayScreen;
 
 namespace {
 
-constexpr int kStarBrightCount = 30, kStarDimCount = 20;
 constexpr uint32_t kCursorStepMs = 20;
 
 using layout::kCellBox;

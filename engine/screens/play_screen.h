@@ -25,6 +25,9 @@ extern PlayScreenState PlayScreen;
 void SetCellOrigin(int column, int row);
 
 void DrawPlusMark(int x, int y, int lineColour, int centreColour);
+// The background's stars: each takes two random numbers (x, then y).
+constexpr int kStarBrightCount = 30, kStarDimCount = 20;
+constexpr int kBackgroundRandomDraws = 2 * (kStarBrightCount + kStarDimCount);
 void DrawBackground();
 void DrawBevel(int topLeftColour, int bottomRightColour);
 void DrawCellFrame();

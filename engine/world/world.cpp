@@ -153,7 +153,7 @@ void MarkVisited() { MarkVisited(World); }
 bool IsVisited(Place p) { return IsVisited(World, p); }
 
 void ResetWorld() {
-  for (auto& flag : World.CodeFlags) flag = uint8_t(platform::TheHost().Random(2));
+  DrawCodeFlags(World.CodeFlags, [](uint32_t range) { return platform::TheHost().Random(range); });
   World.Inventory = Slots{};
   World.Inventory[0] = game::kStartingItem;
   World.SpellsKnown = 0;

@@ -53,6 +53,12 @@ void SetExits(int placeNumber, uint8_t value);  // sounds the sweep cue
 void ReplacePickedObject(ItemId item, int row, int slot, uint8_t replacement, bool twoItemCommand);
 void MarkVisited();
 bool IsVisited(Place p);
+// The lock's code: ten flags, each the next number 0..1 of a random sequence (the host's,
+// or one that replays it).
+template <typename Draw>
+void DrawCodeFlags(std::array<uint8_t, 10>& flags, Draw&& draw) {
+  for (auto& flag : flags) flag = uint8_t(draw(2));
+}
 void ResetWorld();  // the new-game reset; reads the map file anew
 
 // The same operations on a world given to them: the game's own, or a copy that the

@@ -1,20 +1,10 @@
 // Loading a game for check, solve and map, and the engine's tables filled from its files.
 #include "kit/analysis/game.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <filesystem>
-
-#include "engine/board/board.h"
-#include "engine/core/flow.h"
-#include "engine/core/program.h"
 #include "engine/world/formats.h"
 #include "engine/world/scramble.h"
 #include "engine/world/world.h"
 #include "kit/source/text.h"
-#include "platform/dosfile.h"
-#include "platform/program.h"
 
 namespace kit {
 
@@ -91,47 +81,5 @@ world::FateRecord RecordOf(const std::string& bytes, uint32_t record, int& missi
 
 world::FateRecord MemoryRules::SingleRule(uint32_t record) const { return RecordOf(single_, record, missing); }
 world::FateRecord MemoryRules::PairRule(uint32_t record) const { return RecordOf(pairs_, record, missing); }
-
-std::optional<std::array<uint8_t, 10>> SeededCodeFlags(const std::string& diskDir, uint32_t seed) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path previous = fs::current_path(ec);
-  // Through the title and its key wait; the script then runs out in the play loop. It is
-  // written into a private temporary folder, never through a name planted in /tmp.
-  const TempFolder folder("seed");
-  const fs::path script = fs::path(folder.Path()) / "seed.txt";
-  try {
-    WriteFileAtomically(script.string(), "wait 3100\nkey space\nwait 1500\n");
-  } catch (const SourceError&) {
-    return std::nullopt;
-  }
-  fs::current_path(diskDir, ec);
-  if (ec) return std::nullopt;
-  platform::dos::ResetLocation();
-  // korvex's console lines would mix with the kit's own output.
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const int saved = ::dup(1), savedErr = ::dup(2);
-  const int null = ::open("/dev/null", O_WRONLY);
-  if (null >= 0) ::dup2(null, 1), ::dup2(null, 2);
-  const std::string seedText = std::to_string(seed);
-  std::vector<std::string> args = {"korvex", "--headless", "--seed", seedText, "--input", script.string()};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  const platform::ProgramInfo info = core::KorvexProgram();
-  const int code = platform::RunProgram(info, int(argv.size()), argv.data(),
-                                        [](const std::vector<std::string>&) { core::RunKorvex(); });
-  std::fflush(stdout);
-  std::fflush(stderr);
-  if (saved >= 0) ::dup2(saved, 1), ::close(saved);
-  if (savedErr >= 0) ::dup2(savedErr, 2), ::close(savedErr);
-  if (null >= 0) ::close(null);
-  fs::current_path(previous, ec);
-  platform::dos::ResetLocation();
-  if (code != platform::kExitScriptUsedUp || !board::Board.GameInProgress) return std::nullopt;
-  for (uint8_t f : world::World.CodeFlags)
-    if (f > 1) return std::nullopt;
-  return world::World.CodeFlags;
-}
 
 }  // namespace kit

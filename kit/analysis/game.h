@@ -39,9 +39,4 @@ class MemoryRules : public action::RuleSource {
   std::string single_, pairs_;
 };
 
-// The CodeFlags a new game draws with the host's generator seeded with seed: korvex itself
-// runs headless in the disk folder, through its title, up to the play screen. Empty when
-// korvex cannot get there (a missing picture, say).
-std::optional<std::array<uint8_t, 10>> SeededCodeFlags(const std::string& diskDir, uint32_t seed);
-
 }  // namespace kit

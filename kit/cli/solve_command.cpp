@@ -8,11 +8,12 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/core/flow.h"
 #include "engine/layout.h"
-#include "kit/cli/commands.h"
-#include "kit/source/files.h"
 #include "kit/analysis/solve.h"
 #include "kit/analysis/walks.h"
+#include "kit/cli/commands.h"
+#include "kit/source/files.h"
 #include "platform/codepage.h"
 
 namespace kit {
@@ -311,24 +312,8 @@ int SolveCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
     }
   }
   LoadedGame game = LoadGame(pos[0]);
-  // korvex itself draws the lock's code: it needs the data files in a folder. It gets the
-  // files the solver read, in a private temporary folder removed at once (on an error
-  // too), so that solve writes nothing anywhere else, not even into DISK.
-  std::optional<std::array<uint8_t, 10>> flags;
-  {
-    const TempFolder temp("solve");
-    const std::string disk = JoinPath(temp.Path(), "disk");
-    std::vector<OutFile> files;
-    for (const auto& [name, bytes] : game.built.files.Files()) files.push_back({name, *bytes, false});
-    WriteFolderAtomically(disk, files, {"solve", {}, false, false});
-    flags = SeededCodeFlags(disk, seed);
-  }
-  std::array<uint8_t, 10> codeFlags{};
-  if (flags) {
-    codeFlags = *flags;
-  } else {
-    std::fprintf(out, "note: korvex could not start on this game, so the lock's code is taken as all 0\n");
-  }
+  // The lock's code korvex draws at its first new game with this seed, from the engine.
+  const std::array<uint8_t, 10> codeFlags = core::CodeFlagsOfSeed(seed);
   Solver solver(game.built.files);
   SolveReport report;
   // Progress only where someone watches: not into logs and pipes.
