@@ -337,7 +337,7 @@ struct Checker {
   void Items(const std::unique_ptr<world::GameData>& t) {
     world::WorldState w;
     if (!StartMap(files, w)) return;
-    std::array<bool, 256> present{};
+    std::array<bool, world::kItemIdCount> present{};
     for (const auto& cell : w.Map)
       for (ItemId i : cell.slots) present[i] = true;
     present[game::kStartingItem] = true;
@@ -353,7 +353,7 @@ struct Checker {
                                                           ") lies nowhere at the start and no rule adds it");
     }
     // Items nothing brings into the story and nothing names: left over from an earlier plan.
-    std::array<bool, 256> named{};
+    std::array<bool, world::kItemIdCount> named{};
     for (const auto& rule : rules)
       for (ItemId i : {rule.picked, rule.second, rule.r.RemoveId1, rule.r.RemoveId2}) named[i] = true;
     for (int item : EndingItems()) named[size_t(item)] = true;

@@ -105,7 +105,7 @@ struct BoardCommand {
 // levers, down or up).
 constexpr int kMaxCopies = 2;
 
-using ItemCounts = std::array<uint16_t, 256>;
+using ItemCounts = std::array<uint16_t, world::kItemIdCount>;
 
 ItemCounts CountItems(const WorldState& w) {
   ItemCounts count{};
@@ -139,10 +139,10 @@ struct Solver::Impl {
   uint64_t winStep = 0;
   size_t selfLoops = 0, copiesCut = 0;
 
-  std::array<bool, 256> placeRelevant{};
-  std::array<bool, 256> paired{};  // items with a pair rule, and the special pair
-  std::array<std::array<bool, 10>, 256> inert{};  // a message at most, no built-in
-  std::array<bool, 256> pairInert{};               // by pair rule record, from 1
+  std::array<bool, world::kItemIdCount> placeRelevant{};
+  std::array<bool, world::kItemIdCount> paired{};  // items with a pair rule, and the special pair
+  std::array<std::array<bool, world::kVerbCount>, world::kItemIdCount> inert{};  // a message at most, no built-in
+  std::array<bool, 256> pairInert{};                                             // by pair rule record (a byte), from 1
   ItemCounts allowed{};
   std::vector<BoardCommand> commands;
   std::vector<uint32_t> next;

@@ -13,9 +13,9 @@
 
 namespace kit {
 
-// A place's index in the map: (x - 1) * 10 + (y - 1), as WorldState::Map.
-inline int PlaceIndex(world::Place p) { return (p.x - 1) * world::kMapSide + (p.y - 1); }
-inline world::Place IndexPlace(int i) { return {uint8_t(i / world::kMapSide + 1), uint8_t(i % world::kMapSide + 1)}; }
+// A place's index in the map, as WorldState::Map (world::MapIndex).
+inline int PlaceIndex(world::Place p) { return world::MapIndex(p); }
+inline world::Place IndexPlace(int i) { return world::PlaceAtIndex(i); }
 
 // The place an open exit of p leads to, or -1 (the exit is shut or leads off the map).
 inline int ExitTarget(const world::WorldState& w, int place, int direction) {

@@ -23,9 +23,9 @@ struct Growth {
   const world::GameData& tables;
   const std::vector<WayRule>& rules;
   Ways ways;
-  std::array<Where, 256> at{};       // where each item can lie
-  std::array<bool, 256> carried{};   // which items the hero can carry
-  std::array<std::array<const world::FateRecord*, 11>, 256> single{};
+  std::array<Where, world::kItemIdCount> at{};      // where each item can lie
+  std::array<bool, world::kItemIdCount> carried{};  // which items the hero can carry
+  std::array<std::array<const world::FateRecord*, world::kVerbCount + 1>, world::kItemIdCount> single{};
   bool changed = false;
 
   Growth(const world::GameData& t, const std::vector<WayRule>& r) : tables(t), rules(r) {

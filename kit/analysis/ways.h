@@ -33,7 +33,7 @@ struct Ways {
   // at), or the lock (kByLock).
   std::array<int, world::kPlaceCount> enteredBy{};
   std::vector<bool> fires;  // for each rule: it can take effect
-  std::array<bool, 256> exists{};  // items that lie somewhere or are carried at some time
+  std::array<bool, world::kItemIdCount> exists{};  // items that lie somewhere or are carried at some time
   static constexpr int kStart = -1, kByExit = 0, kByPair = 1000, kByLock = 2000;
 
   // The places from which some way leads to the place given.

@@ -26,10 +26,10 @@ void Builder::Places() {
       out.origins.Set(name, 1, f.WhereOf("file"));
     }
   }
-  std::array<std::string, 100> names;
-  std::array<uint8_t, 100> pictures{};
+  std::array<std::string, world::kPlaceCount> names;
+  std::array<uint8_t, world::kPlaceCount> pictures{};
   std::array<world::MapCell, world::kPlaceCount> map{};
-  std::array<Where, 100> placeWhere{};
+  std::array<Where, world::kPlaceCount> placeWhere{};
   const toml::table* places = top.Table("places");
   if (!places) return Finish(names, pictures, map);
   // Keys first, so that exits and items may name any place.
@@ -94,8 +94,9 @@ uint8_t Builder::Directions(const toml::array& list, const std::string& file) {
   return bits;
 }
 
-void Builder::Finish(const std::array<std::string, 100>& names, const std::array<uint8_t, 100>& pictures,
-            const std::array<world::MapCell, world::kPlaceCount>& map) {
+void Builder::Finish(const std::array<std::string, world::kPlaceCount>& names,
+                     const std::array<uint8_t, world::kPlaceCount>& pictures,
+                     const std::array<world::MapCell, world::kPlaceCount>& map) {
   PutScrambled(world::kPlaceNamesFile, std::vector<std::string>(names.begin(), names.end()));
   out.files.Put(world::kPictureNumbersFile, std::string(pictures.begin(), pictures.end()));
   std::string bytes(world::kMapFileSize, '\0');

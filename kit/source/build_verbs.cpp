@@ -9,8 +9,8 @@ void Builder::Verbs() {
   Fields top(t, file, {"verbs"});
   const toml::table* verbs = top.Table("verbs");
   if (!verbs) Fail({file, 1, 1}, "expected [verbs.KEY] tables for the ten verbs");
-  std::array<Where, 11> seen{};
-  std::array<std::string, 11> icons;
+  std::array<Where, world::kVerbCount + 1> seen{};
+  std::array<std::string, world::kVerbCount + 1> icons;
   for (const auto& [key, node] : *verbs) {
     const std::string k(key.str());
     if (!node.is_table()) Fail(At(file, node), "verb " + Quoted(k) + " must be a table [verbs." + k + "]");

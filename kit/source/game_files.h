@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/world/formats.h"
 #include "kit/source/diagnostics.h"
 #include "kit/source/files.h"
 #include "kit/source/pictures.h"
@@ -53,9 +54,9 @@ struct Origins {
 
 // The keys of a source, for messages that name things the way the author does.
 struct GameNames {
-  std::array<std::string, 256> items;   // by item number
-  std::array<std::string, 101> places;  // by place number 1..100
-  std::array<std::string, 11> verbs;    // by verb number
+  std::array<std::string, world::kItemIdCount> items;      // by item number
+  std::array<std::string, world::kPlaceCount + 1> places;  // by place number 1..100
+  std::array<std::string, world::kVerbCount + 1> verbs;    // by verb number
   std::map<int, std::string> messages;  // by message number
 };
 

@@ -86,9 +86,9 @@ struct Unpacker {
   std::map<std::string, std::vector<std::string>> notes;  // per data file
   std::map<std::string, std::vector<std::string>> raw;    // raw.toml lines per data file
 
-  std::array<std::string, 256> itemKeys;
-  std::array<std::string, 101> placeKeys;
-  std::array<std::string, 11> verbKeys;
+  std::array<std::string, world::kItemIdCount> itemKeys;
+  std::array<std::string, world::kPlaceCount + 1> placeKeys;
+  std::array<std::string, world::kVerbCount + 1> verbKeys;
   std::map<int, std::string> pictureKeys;
 
   explicit Unpacker(const FileSet& d) : disk(d) {}
@@ -250,7 +250,7 @@ struct Unpacker {
         const std::string name = index < names.lines.size() ? names.lines[index] : "";
         const uint8_t picture = index < pictures.size() ? uint8_t(pictures[index]) : 0;
         uint8_t exits = 0;
-        std::array<uint8_t, 10> slots{};
+        world::Slots slots{};
         if ((index + 1) * 11 <= map.size()) {
           exits = uint8_t(map[index * 11]);
           std::memcpy(slots.data(), &map[index * 11 + 1], 10);
