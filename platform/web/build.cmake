@@ -21,6 +21,7 @@ file(COPY ${STB_DIR}/stb_image.h ${STB_DIR}/stb_image_write.h DESTINATION ${CMAK
 add_library(morvane_platform STATIC
   ${CMAKE_SOURCE_DIR}/platform/codepage.cpp
   ${CMAKE_SOURCE_DIR}/platform/console.cpp
+  ${CMAKE_SOURCE_DIR}/platform/dos_paths.cpp
   ${CMAKE_SOURCE_DIR}/platform/dosfile.cpp
   ${CMAKE_SOURCE_DIR}/platform/host.cpp
   ${CMAKE_SOURCE_DIR}/platform/host_files.cpp
