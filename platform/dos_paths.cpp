@@ -23,10 +23,10 @@ namespace {
 
 // Where the program stands: a drive and that drive's directory, or the start location.
 struct DosLocation {
-  bool started = false;             // startDir has been taken from the process
-  std::string startBase;            // root that ".." stops at while on no drive
-  std::vector<std::string> startParts;  // current directory below startBase
-  char drive = 0;                   // current drive letter, 0 = the start location
+  bool started = false;                                 // startDir has been taken from the process
+  std::string startBase;                                // root that ".." stops at while on no drive
+  std::vector<std::string> startParts;                  // current directory below startBase
+  char drive = 0;                                       // current drive letter, 0 = the start location
   std::array<std::vector<std::string>, 26> driveParts;  // each drive's current directory
 };
 DosLocation Location;
@@ -113,15 +113,13 @@ std::string MatchName(const std::string& dir, const std::string& name) {
   while (dirent* entry = readdir(listing)) {
     std::string_view candidate = entry->d_name;
     if (candidate == "." || candidate == "..") continue;
-    if (SameNameIgnoringCase(candidate, name) && (!best || candidate < *best))
-      best = std::string(candidate);
+    if (SameNameIgnoringCase(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
   }
   closedir(listing);
   return best ? *best : name;
 }
 
-std::vector<std::string> MatchParts(const std::string& root, const std::vector<std::string>& parts,
-                                    size_t count) {
+std::vector<std::string> MatchParts(const std::string& root, const std::vector<std::string>& parts, size_t count) {
   std::vector<std::string> matched;
   matched.reserve(count);
   for (size_t i = 0; i < count; ++i) matched.push_back(MatchName(Join(root, matched), parts[i]));
