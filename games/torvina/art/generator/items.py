@@ -24,8 +24,12 @@ M, IW = icon_style.MARGIN, icon_style.SIZE - 2 * icon_style.MARGIN
 YS, XS = np.mgrid[0:N, 0:N]
 
 PURPLE = (110, 0, 130)
-DARK_GREEN = (0, 100, 0)
+DARK_PURPLE = (60, 0, 80)
 RUST = (160, 70, 20)
+SKIN_SHADE = (200, 110, 90)
+OCHRE = (170, 110, 40)  # scales: the snake's coils, the carp's back
+PALE_STONE = (150, 150, 150)  # worked stone: a tombstone, a milestone, a fountain
+BOULDER = (140, 130, 120)
 
 
 def pic(c, name, mat, box=None, **kw):
@@ -143,13 +147,13 @@ def portrait(c, skin=palettes.SKIN, hair=palettes.BROWN, clothes=palettes.BLUE_L
 
 
 def _darker(col):
-    table = {palettes.SKIN: (200, 110, 90), palettes.BLUE_L: palettes.NAVY,
+    table = {palettes.SKIN: SKIN_SHADE, palettes.BLUE_L: palettes.NAVY,
              palettes.RED: palettes.MAROON, palettes.WHITE: palettes.GREY,
-             palettes.GREY: palettes.DARK_GREY, palettes.GREEN: DARK_GREEN,
+             palettes.GREY: palettes.DARK_GREY, palettes.GREEN: scenery.DARK_GREEN,
              palettes.GREEN_L: palettes.GREEN, palettes.BROWN: palettes.MAROON,
              palettes.TAN: palettes.BROWN, palettes.YELLOW: palettes.TAN,
              palettes.DARK_GREY: palettes.BLACK, palettes.BLACK: palettes.BLACK,
-             palettes.MAROON: (80, 40, 30), palettes.CYAN: palettes.NAVY, PURPLE: (60, 0, 80)}
+             palettes.MAROON: (80, 40, 30), palettes.CYAN: palettes.NAVY, PURPLE: DARK_PURPLE}
     return table.get(col, palettes.DARK_GREY)
 
 
@@ -402,7 +406,7 @@ def r_worm(c):
     icon_style.paint(c, m, (palettes.SKIN, palettes.MAROON, palettes.WHITE, None))
     for u in np.linspace(0.1, 0.9, 9):
         x, y = 5 + 30 * u, 22 + 8 * np.sin(u * 2.6 * np.pi)
-        c.put(c.rect_mask(x, y - 2, x, y + 2) & m, (200, 110, 90))
+        c.put(c.rect_mask(x, y - 2, x, y + 2) & m, SKIN_SHADE)
     c.dot(34, int(22 + 8 * np.sin(2.6 * np.pi)) - 1, palettes.BLACK)
 
 
@@ -431,7 +435,7 @@ def r_priest(c):
 
 def _tomb(c):
     m = shape(c, "tombstone", box=(M + 2, M, IW - 4, IW))
-    paint(c, m, ((150, 150, 150), palettes.BLACK, palettes.WHITE, palettes.DARK_GREY))
+    paint(c, m, (PALE_STONE, palettes.BLACK, palettes.WHITE, palettes.DARK_GREY))
     return m
 
 
@@ -453,7 +457,7 @@ def r_tomb_overgrown(c):
     ivy &= grow(m)
     c.put(ivy, palettes.GREEN)
     c.put(ivy & ((XS + YS) % 3 == 0), palettes.GREEN_L)
-    c.put(ivy & ((XS * 3 + YS) % 5 == 0), DARK_GREEN)
+    c.put(ivy & ((XS * 3 + YS) % 5 == 0), scenery.DARK_GREEN)
 
 
 def r_sickle(c):
@@ -522,12 +526,12 @@ def r_book(c):
     star = c.poly_mask([(21, 11), (23, 17), (29, 17), (24, 21), (26, 27), (21, 23), (16, 27),
                         (18, 21), (13, 17), (19, 17)])
     icon_style.paint(c, star, "gold")
-    c.put(c.rect_mask(8, 6, 9, 36) & cover, (60, 0, 80))
+    c.put(c.rect_mask(8, 6, 9, 36) & cover, DARK_PURPLE)
 
 
 def r_frog(c):
     m = shape(c, "frog", box=(M, M + 8, IW, IW - 8))
-    paint(c, m, ((0, 180, 0), palettes.BLACK, palettes.GREEN_L, DARK_GREEN))
+    paint(c, m, ((0, 180, 0), palettes.BLACK, palettes.GREEN_L, scenery.DARK_GREEN))
     crown = c.poly_mask([(15, 12), (15, 6), (18, 9), (20, 5), (22, 9), (25, 6), (25, 12)])
     icon_style.paint(c, crown, "gold")
 
@@ -604,7 +608,7 @@ def r_woodcutter(c):
     portrait(c, hair=palettes.BROWN, clothes=palettes.GREEN, beard=palettes.BROWN, hat="cap",
              hat_colour=palettes.RED, mouth=None)
     c.put(c.rect_mask(6, 30, 34, 40) & ((XS // 3 + YS // 3) % 2 == 0) & c.ellipse_mask(6, 29, 34, 52),
-          DARK_GREEN)
+          scenery.DARK_GREEN)
     handle = c.line_mask([(4, 38), (12, 4)], 2)
     paint(c, handle, "wood")
     blade = c.poly_mask([(8, 2), (3, 4), (1, 11), (10, 9)])
@@ -629,7 +633,7 @@ def r_shrine(c):
 
 def r_milestone(c):
     m = c.rect_mask(10, 14, 30, 37) | c.ellipse_mask(10, 4, 30, 24)
-    paint(c, m, ((150, 150, 150), palettes.BLACK, palettes.WHITE, palettes.DARK_GREY))
+    paint(c, m, (PALE_STONE, palettes.BLACK, palettes.WHITE, palettes.DARK_GREY))
     seven = c.line_mask([(15, 14), (25, 14), (19, 29)], 2)
     c.put(seven, palettes.BLACK)
     c.put(c.rect_mask(6, 35, 34, 37) & ~m, palettes.GREEN)
@@ -652,13 +656,13 @@ def r_rope(c):
         coil |= outer & ~inner
     c.put(grow(coil) & ~coil, palettes.BLACK)
     for ring, y in rings:
-        c.put(ring, (170, 110, 40))
+        c.put(ring, OCHRE)
         c.put(ring & ((XS + YS * 2) % 4 == 0), palettes.BROWN)
         c.put(ring & ~shift(ring, 1, 0), palettes.YELLOW)
         c.put(grow(ring) & ~ring & (YS > y) & coil, palettes.MAROON)
     tail = c.line_mask([(33, 28), (38, 36)], 3)
     c.put(grow(tail) & ~tail & ~coil, palettes.BLACK)
-    c.put(tail, (170, 110, 40))
+    c.put(tail, OCHRE)
 
 
 def r_scarecrow(c):
@@ -748,7 +752,7 @@ def r_willow(c):
     trunk = c.poly_mask([(17, 33), (19, 16), (22, 16), (24, 33)])
     crown = c.ellipse_mask(5, 3, 35, 22)
     paint(c, trunk, "wood")
-    icon_style.paint(c, crown, (DARK_GREEN, palettes.BLACK, palettes.GREEN, None))
+    icon_style.paint(c, crown, (scenery.DARK_GREEN, palettes.BLACK, palettes.GREEN, None))
     for x in range(5, 36, 2):
         y1 = 28 - abs(x - 20) * 0.3 + (x % 3)
         c.put(c.line_mask([(x, 12), (x + (1 if x > 20 else -1), y1)]), palettes.GREEN_L if x % 4 else palettes.GREEN)
@@ -802,7 +806,7 @@ def r_carp_pool(c):
     c.gradient(water, [(0, (0, 60, 140)), (1, (0, 20, 60))])
     back = c.ellipse_mask(8, 18, 30, 30) & (YS < 23)
     fin = c.poly_mask([(14, 19), (20, 10), (24, 19)])
-    icon_style.paint(c, back | fin, ((170, 110, 40), palettes.BLACK, palettes.YELLOW, None))
+    icon_style.paint(c, back | fin, (OCHRE, palettes.BLACK, palettes.YELLOW, None))
     for r in (13, 17):
         ring = c.ellipse_mask(19 - r, 22 - r * 0.35, 19 + r, 22 + r * 0.35) & \
             ~c.ellipse_mask(19 - r + 1, 22 - r * 0.35 + 1, 19 + r - 1, 22 + r * 0.35 - 1)
@@ -866,7 +870,7 @@ def _crystal_wall(c, broken):
         spots.append((16, 16, 0.9))
     for cx, cy, s in spots:
         m = shape(c, "crystal-cluster", box=(int(cx - 7 * s), int(cy - 8 * s), int(14 * s), int(14 * s)))
-        c.veil(np.exp(-((XS - cx) ** 2 + (YS - cy) ** 2) / (50 * s)) * 0.6, (60, 160, 255))
+        c.veil(np.exp(-((XS - cx) ** 2 + (YS - cy) ** 2) / (50 * s)) * 0.6, scenery.CRYSTAL_GLOW)
         paint(c, m, "ice")
     if broken:
         gap = c.ellipse_mask(9, 9, 23, 23)
@@ -953,7 +957,7 @@ def r_gas(c):
     cloud = c.blank()
     for x, y, r in ((12, 22, 9), (22, 16, 10), (30, 24, 8), (20, 28, 9)):
         cloud |= c.ellipse_mask(x - r, y - r * 0.8, x + r, y + r * 0.8)
-    c.put(grow(cloud) & ~cloud, DARK_GREEN)
+    c.put(grow(cloud) & ~cloud, scenery.DARK_GREEN)
     c.put(cloud, (170, 220, 40))
     c.texture(cloud, palettes.GREEN_L, 0.5, seed=3)
     c.put(cloud & ~shift(cloud, 2, 0), palettes.YELLOW)
@@ -975,19 +979,19 @@ def r_chamois(c):
 
 
 def r_cliff(c):
-    c.gradient(c.rect_mask(1, 1, 39, 39), [(0, (60, 100, 240)), (1, (170, 230, 255))])
+    c.gradient(c.rect_mask(1, 1, 39, 39), [(0, (60, 100, 240)), (1, scenery.PALE_SKY)])
     for x, y, w in ((20, 26, 16), (28, 33, 10), (14, 34, 10)):
         cl = c.ellipse_mask(x, y, x + w, y + 5)
         c.put(cl, palettes.WHITE)
     cliff = c.poly_mask([(1, 12), (14, 14), (18, 20), (16, 39), (1, 39)])
-    paint(c, cliff, ((140, 130, 120), palettes.BLACK, palettes.WHITE, palettes.DARK_GREY))
+    paint(c, cliff, (BOULDER, palettes.BLACK, palettes.WHITE, palettes.DARK_GREY))
     c.put(cliff & (YS < 15), palettes.GREEN)
     c.texture(cliff & (YS > 16), palettes.DARK_GREY, 0.4, seed=2)
 
 
 def r_hole(c):
     rock_m = c.rect_mask(2, 2, 38, 38)
-    c.put(rock_m, (120, 110, 100))
+    c.put(rock_m, scenery.ROCK)
     c.texture(rock_m, palettes.DARK_GREY, 0.5, seed=5, scale=2)
     hole = c.ellipse_mask(8, 16, 32, 38) & (YS < 37)
     c.put(grow(hole) & ~hole, palettes.DARK_GREY)
@@ -1044,7 +1048,7 @@ def r_scree(c):
 def r_boulders(c):
     for x, y, r in ((10, 26, 9), (30, 26, 9), (20, 16, 10)):
         b = c.ellipse_mask(x - r, y - r, x + r, y + r * 0.9)
-        icon_style.paint(c, b, ((140, 130, 120), palettes.BLACK, palettes.WHITE,
+        icon_style.paint(c, b, (BOULDER, palettes.BLACK, palettes.WHITE,
                                 palettes.DARK_GREY))
         c.texture(b & ~grow(~b), palettes.DARK_GREY, 0.4, seed=x)
     c.put(c.rect_mask(2, 34, 38, 37), palettes.TAN)
@@ -1070,11 +1074,11 @@ def r_guard(c):
 def r_fountain(c):
     basin = c.rect_mask(4, 28, 36, 36) | c.ellipse_mask(4, 32, 36, 40)
     rim = c.ellipse_mask(4, 24, 36, 32)
-    paint(c, basin | rim, ((150, 150, 150), palettes.BLACK, palettes.WHITE, palettes.DARK_GREY))
+    paint(c, basin | rim, (PALE_STONE, palettes.BLACK, palettes.WHITE, palettes.DARK_GREY))
     c.put(c.ellipse_mask(7, 26, 33, 30), palettes.CYAN)
     col = c.rect_mask(18, 14, 22, 28)
     bowl = c.ellipse_mask(11, 11, 29, 17)
-    paint(c, col | bowl, ((150, 150, 150), palettes.BLACK, palettes.WHITE, palettes.DARK_GREY))
+    paint(c, col | bowl, (PALE_STONE, palettes.BLACK, palettes.WHITE, palettes.DARK_GREY))
     c.put(c.line_mask([(20, 2), (20, 12)], 2), palettes.CYAN_L)
     for dx in (-1, 1):
         c.put(c.line_mask([(20, 3), (20 + dx * 6, 4), (20 + dx * 10, 9), (20 + dx * 12, 14)]), palettes.CYAN_L)
@@ -1243,7 +1247,7 @@ def r_armour(c):
     arms = c.rect_mask(6, 14, 9, 27) | c.rect_mask(31, 14, 34, 27)
     legs = c.rect_mask(12, 27, 18, 38) | c.rect_mask(22, 27, 28, 38)
     all_m = m | body | arms | legs
-    paint(c, all_m, ((170, 170, 170), palettes.BLACK, palettes.WHITE, palettes.DARK_GREY))
+    paint(c, all_m, (palettes.GREY, palettes.BLACK, palettes.WHITE, palettes.DARK_GREY))
     c.put(c.rect_mask(12, 26, 28, 27), palettes.DARK_GREY)
     c.put(c.rect_mask(19, 14, 20, 25), palettes.WHITE)
     stand = c.rect_mask(8, 38, 32, 39)
@@ -1339,7 +1343,7 @@ def r_small_key(c):
         ivy |= c.poly_mask([(x, y + 2), (x + 3, y - 1), (x + 5, y + 2), (x + 2, y + 4)])
     stem = c.line_mask([(4, 12), (8, 8), (15, 7), (20, 12), (24, 13)])
     c.put(grow(ivy) & ~ivy & ~bow & ~shaft, palettes.BLACK)
-    c.put(stem & ~ivy, DARK_GREEN)
+    c.put(stem & ~ivy, scenery.DARK_GREEN)
     c.put(ivy, palettes.GREEN)
     c.put(ivy & ~shift(ivy, 1, 0), palettes.GREEN_L)
     c.rgb[2:39] = np.roll(c.rgb[2:39], 7, axis=0)  # a small key sits in the middle

@@ -9,6 +9,14 @@ from canvas import Canvas, grow, shift
 
 W, H = 195, 96
 
+# mixed colours (they dither between two table colours) that several places use
+HILL_GREEN = (60, 170, 60)  # the village's hills
+MEADOW_GREEN = (0, 150, 0)
+HEDGE_GREEN = (0, 110, 0)  # hedges and the edges of fields, a grave's turf
+PINE_GREEN = (0, 90, 30)
+DARK_STONE = (60, 60, 60)  # sooty or shadowed stone: the smithy's wall, the yard's joints
+DARK_EARTH = (40, 30, 20)  # the ground inside a dark opening
+
 
 def _canvas():
     return Canvas(W, H, fill=palettes.BLACK)
@@ -34,7 +42,7 @@ def well(c, x, base, s=1.0):
                         (x + r + 5, base - h - 18 * s)])
     scenery.outline(c, body | rim | posts | roof)
     scenery.stone_wall(c, body, bw=6, bh=3, seed=4)
-    c.put(body & (np.arange(c.w)[None, :] > x + r * 0.4), (100, 100, 100))
+    c.put(body & (np.arange(c.w)[None, :] > x + r * 0.4), scenery.STONE_SHADE)
     c.put(rim, palettes.GREY)
     c.put(c.ellipse_mask(x - r + 2, base - h - 2 * s, x + r - 2, base - h + 2 * s), palettes.BLACK)
     c.put(posts, palettes.BROWN)
@@ -58,7 +66,7 @@ def village_square():
     scenery.sky(c, 50)
     scenery.cloud(c, 20, 6, 34, seed=2)
     scenery.cloud(c, 130, 12, 26, seed=5)
-    scenery.hills(c, 52, 10, (60, 170, 60), seed=8)
+    scenery.hills(c, 52, 10, HILL_GREEN, seed=8)
     ground = c.rect_mask(0, 55, W, H)
     scenery.grass(c, ground, seed=1)
     # the church tower behind the roofs
@@ -86,7 +94,7 @@ def village_street():
     c = _canvas()
     scenery.sky(c, 44)
     scenery.cloud(c, 70, 5, 40, seed=9)
-    scenery.hills(c, 46, 8, (60, 170, 60), seed=3)
+    scenery.hills(c, 46, 8, HILL_GREEN, seed=3)
     scenery.grass(c, c.rect_mask(0, 46, W, H), seed=6)
     scenery.road(c, 100, 95, 46, 6, 80)
     # cottages on both sides, smaller towards the far end
@@ -192,9 +200,9 @@ def smithy():
     """The forge: dark stone, the glowing hearth, the anvil, tools on the wall."""
     c = _canvas()
     wall = c.rect_mask(0, 0, W, 66)
-    scenery.stone_wall(c, wall, base=(80, 80, 80), mortar=palettes.BLACK, light=(120, 120, 120),
+    scenery.stone_wall(c, wall, base=(80, 80, 80), mortar=palettes.BLACK, light=scenery.STONE,
                        bw=10, bh=5, seed=6)
-    c.gradient(c.rect_mask(0, 0, W, 14), [(0, palettes.BLACK), (1, (60, 60, 60))], 0, 14)
+    c.gradient(c.rect_mask(0, 0, W, 14), [(0, palettes.BLACK), (1, DARK_STONE)], 0, 14)
     floor = c.rect_mask(0, 66, W, H)
     c.put(floor, palettes.DARK_GREY)
     # the forge: a brick hearth with a hood and the fire
@@ -247,7 +255,7 @@ def churchyard():
     scenery.cloud(c, 110, 8, 36, seed=3, colour=(230, 200, 220), shade=(170, 130, 160))
     scenery.hills(c, 56, 6, (40, 130, 60), seed=2)
     ground = c.rect_mask(0, 58, W, H)
-    scenery.grass(c, ground, base=(0, 150, 0), seed=7)
+    scenery.grass(c, ground, base=MEADOW_GREEN, seed=7)
     # the church: nave with a steep roof, a tower with a spire
     nave = c.rect_mask(14, 30, 74, 66)
     roofn = c.poly_mask([(10, 30), (26, 12), (62, 12), (78, 30)])
@@ -263,11 +271,12 @@ def churchyard():
     c.put(spire, palettes.DARK_GREY)
     c.put(spire & (_xs() > 84), (50, 50, 50))
     c.line([(84, -10), (84, -4)], palettes.YELLOW)
+    glass = (60, 60, 200)  # the windows' stained glass
     for wx in (22, 38, 54):
         c.rect(wx, 38, wx + 7, 54, palettes.BLACK)
-        c.rect(wx + 1, 39, wx + 6, 53, (60, 60, 200))
+        c.rect(wx + 1, 39, wx + 6, 53, glass)
         c.put(c.ellipse_mask(wx, 35, wx + 7, 42), palettes.BLACK)
-        c.put(c.ellipse_mask(wx + 1, 36, wx + 6, 42), (60, 60, 200))
+        c.put(c.ellipse_mask(wx + 1, 36, wx + 6, 42), glass)
         c.rect(wx + 3, 38, wx + 4, 53, palettes.BLACK)
     c.put(c.ellipse_mask(79, 22, 89, 32), palettes.BLACK)
     c.put(c.ellipse_mask(80, 23, 88, 31), palettes.YELLOW)
@@ -302,7 +311,7 @@ def churchyard():
             c.rect(int(x - 3 * s), int(y - 7 * s), int(x + 3 * s), int(y - 7 * s),
                    palettes.DARK_GREY)
         mound = c.ellipse_mask(x - 8 * s, y - 2, x + 8 * s, y + 3) & ~shift(c.rect_mask(0, 0, W, y - 1), 0, 0)
-        c.put(mound & (_ys() > y), (0, 110, 0))
+        c.put(mound & (_ys() > y), HEDGE_GREEN)
     return c
 
 
@@ -347,8 +356,8 @@ def fields():
     land = c.rect_mask(0, horizon + 1, W, H)
     c.put(land, palettes.GREEN)
     vx, vy = 90, horizon - 14  # where the furrows meet
-    crops = [((210, 200, 50), (150, 120, 20)), ((0, 150, 0), (0, 100, 0)),
-             ((170, 100, 40), palettes.MAROON), ((80, 220, 60), (0, 150, 0)),
+    crops = [((210, 200, 50), (150, 120, 20)), (MEADOW_GREEN, scenery.DARK_GREEN),
+             ((170, 100, 40), palettes.MAROON), ((80, 220, 60), MEADOW_GREEN),
              ((230, 220, 70), palettes.TAN)]
     rows = [horizon + 1, 48, 57, 70, 97]
     cols = [-200, -60, 40, 140, 260, 420]
@@ -367,10 +376,10 @@ def fields():
             ang = np.arctan2(_ys() - vy, _xs() - vx)
             c.put(m & ((ang * 60).astype(int) % 3 == 0), furrow)
             edge = m & ~shift(m, 1, 0)
-            c.put(edge, (0, 110, 0))
+            c.put(edge, HEDGE_GREEN)
     # hedges between the rows of fields
     for y in rows[1:-1]:
-        c.rect(0, y, W, y, (0, 110, 0))
+        c.rect(0, y, W, y, HEDGE_GREEN)
     scenery.road(c, 148, 60, horizon + 4, 3, 40, seed=8)
     windmill(c, 148, 46, 1.0)
     scenery.leafy_tree(c, 182, 50, 8, seed=4)
@@ -393,7 +402,7 @@ def _forest_wall(c, base, seed, n=14, h0=30, h1=44, kinds=("pine", "leafy")):
         kind = kinds[k % len(kinds)]
         h = rng.uniform(h0, h1)
         if kind == "pine":
-            scenery.pine(c, x, base + rng.integers(0, 3), h, colour=(0, 90, 30),
+            scenery.pine(c, x, base + rng.integers(0, 3), h, colour=PINE_GREEN,
                          light=palettes.GREEN)
         else:
             scenery.leafy_tree(c, int(x), base + int(rng.integers(0, 3)), int(h * 0.33),
@@ -441,6 +450,8 @@ DARK = (0, 80, 0)
 
 def deep_forest():
     """Deep in the wood: thick trunks, little light, ferns and toadstools."""
+    bark_shade = (60, 30, 25)
+    leaf_dark, leaf_lit = (0, 40, 0), (0, 130, 0)  # the canopy's shadows and lit clumps
     c = _canvas()
     c.gradient(None, [(0, (0, 50, 30)), (0.6, (0, 30, 10)), (1, (10, 20, 0))])
     rng = np.random.default_rng(7)
@@ -462,8 +473,8 @@ def deep_forest():
         scenery.outline(c, trunk)
         c.put(trunk, palettes.MAROON)
         c.put(trunk & (_xs() < x + w * 0.3), palettes.BROWN)
-        c.put(trunk & (_xs() > x + w * 0.8), (60, 30, 25))
-        c.put(trunk & ((_ys() + _xs() * 3) % 11 == 0), (60, 30, 25))
+        c.put(trunk & (_xs() > x + w * 0.8), bark_shade)
+        c.put(trunk & ((_ys() + _xs() * 3) % 11 == 0), bark_shade)
     # the canopy: heavy clumps of leaves, lit from above where the light gets in
     canopy = c.blank()
     clumps = []
@@ -475,11 +486,11 @@ def deep_forest():
         canopy |= m
     c.put(grow(canopy) & ~canopy, palettes.BLACK)
     for m, r in clumps:
-        c.put(grow(m) & ~m & canopy, (0, 40, 0))
+        c.put(grow(m) & ~m & canopy, leaf_dark)
         c.put(m, DARK)
-        c.put(m & shift(m, r // 3, r // 4), (0, 130, 0))
+        c.put(m & shift(m, r // 3, r // 4), leaf_lit)
         c.put(m & shift(m, r // 2 + 2, r // 3 + 2), palettes.GREEN)
-    c.texture(canopy, (0, 40, 0), 0.35, seed=11)
+    c.texture(canopy, leaf_dark, 0.35, seed=11)
     for _ in range(40):
         x, y = rng.integers(0, W), rng.integers(0, 26)
         if canopy[y, x]:
@@ -487,7 +498,7 @@ def deep_forest():
     # leaf litter on the ground
     for _ in range(70):
         x, y = rng.integers(0, W), rng.integers(74, H)
-        c.dot(int(x), int(y), [palettes.BROWN, palettes.MAROON, (0, 130, 0)][rng.integers(3)])
+        c.dot(int(x), int(y), [palettes.BROWN, palettes.MAROON, leaf_lit][rng.integers(3)])
     # ferns and toadstools
     for fx in (30, 84, 140, 184):
         for a in np.linspace(-1.2, 1.2, 5):
@@ -559,7 +570,7 @@ def forest_hut():
             scenery.outline(c, log)
             c.put(log, palettes.TAN)
             c.dot(lx + 3, ly + 3, palettes.BROWN)
-    scenery.pine(c, 184, 96, 48, seed=5, colour=(0, 90, 30), light=palettes.GREEN)
+    scenery.pine(c, 184, 96, 48, seed=5, colour=PINE_GREEN, light=palettes.GREEN)
     scenery.leafy_tree(c, 8, 70, 12, seed=9, trunk_h=20)
     return c
 
@@ -612,7 +623,8 @@ def river():
     c.put(trunk & (_xs() < 170), palettes.TAN)
     crown = c.ellipse_mask(140, 26, 196, 62)
     scenery.outline(c, crown)
-    c.put(crown, (0, 110, 30))
+    willow = (0, 110, 30)
+    c.put(crown, willow)
     c.put(crown & shift(crown, 5, 5), palettes.GREEN)
     rng = np.random.default_rng(2)
     for x in range(138, 196, 2):
@@ -620,7 +632,7 @@ def river():
         y1 = 70 + rng.integers(0, 14) - abs(x - 168) * 0.3
         col = palettes.GREEN_L if rng.random() < 0.35 else palettes.GREEN
         c.line([(x, y0), (x + 1, y1)], col)
-        c.dot(x + 1, y1 + 1, (0, 110, 30))
+        c.dot(x + 1, y1 + 1, willow)
     c.put(crown & ~shift(crown, 2, 0), palettes.GREEN_L)
     return c
 
@@ -632,12 +644,12 @@ def marsh():
     scenery.cloud(c, 20, 8, 40, seed=51)
     scenery.cloud(c, 130, 14, 30, seed=52)
     land = c.rect_mask(0, 42, W, H)
-    c.gradient(land, [(0, (0, 120, 0)), (1, (0, 150, 0))], 42, H)
+    c.gradient(land, [(0, (0, 120, 0)), (1, MEADOW_GREEN)], 42, H)
     c.texture(land, palettes.TAN, 0.3, seed=6)
     # far bushes and a line of alders
     for k in range(12):
         x = k * 17 + 5
-        c.put(c.ellipse_mask(x - 9, 37, x + 9, 48) & (_ys() < 44), (0, 90, 30))
+        c.put(c.ellipse_mask(x - 9, 37, x + 9, 48) & (_ys() < 44), PINE_GREEN)
     for (x0, y0, x1, y1) in ((10, 49, 70, 57), (90, 47, 170, 54), (20, 62, 92, 75),
                              (112, 61, 192, 77), (40, 83, 122, 97)):
         pool = c.ellipse_mask(x0, y0, x1, y1)
@@ -660,7 +672,7 @@ def marsh():
     for lx, ly in ((60, 90), (74, 92), (96, 88)):
         pad = c.ellipse_mask(lx - 4, ly - 2, lx + 4, ly + 2)
         c.put(pad, palettes.GREEN_L)
-        c.put(pad & (_xs() == lx) & (_ys() < ly), (0, 150, 0))
+        c.put(pad & (_xs() == lx) & (_ys() < ly), MEADOW_GREEN)
     c.put(c.ellipse_mask(72, 89, 76, 92), palettes.WHITE)
     c.dot(74, 90, palettes.YELLOW)
     return c
@@ -676,14 +688,17 @@ def bog():
     c.texture(land, palettes.BLACK, 0.4, seed=2)
     for (x0, y0, x1, y1) in ((0, 58, 80, 70), (100, 60, 195, 74), (30, 80, 150, 98)):
         pool = c.ellipse_mask(x0, y0, x1, y1)
-        c.put(pool, (0, 10, 40))
+        c.put(pool, scenery.DEEP_WATER)
         c.texture(pool, (30, 60, 90), 0.5, seed=x0)
-    scenery.dead_tree(c, 96, 56, 36, seed=2, colour=(50, 50, 60), width=2, light=(70, 70, 80))
-    scenery.dead_tree(c, 185, 54, 30, seed=6, colour=(50, 50, 60), width=2, light=(70, 70, 80))
-    scenery.mist(c, 54, 5, colour=(150, 170, 170), amount=0.6, seed=4)
-    scenery.dead_tree(c, 30, 66, 62, seed=4, colour=(70, 40, 30))
-    scenery.dead_tree(c, 150, 70, 72, seed=9, colour=(70, 40, 30), width=4)
-    scenery.mist(c, 74, 6, colour=(150, 170, 170), amount=0.5, seed=7)
+    far_tree, far_light = (50, 50, 60), (70, 70, 80)  # dead trees grey in the mist
+    near_tree = (70, 40, 30)
+    bog_mist = (150, 170, 170)
+    scenery.dead_tree(c, 96, 56, 36, seed=2, colour=far_tree, width=2, light=far_light)
+    scenery.dead_tree(c, 185, 54, 30, seed=6, colour=far_tree, width=2, light=far_light)
+    scenery.mist(c, 54, 5, colour=bog_mist, amount=0.6, seed=4)
+    scenery.dead_tree(c, 30, 66, 62, seed=4, colour=near_tree)
+    scenery.dead_tree(c, 150, 70, 72, seed=9, colour=near_tree, width=4)
+    scenery.mist(c, 74, 6, colour=bog_mist, amount=0.5, seed=7)
     
     # the wisp and its glow
     ys, xs = np.mgrid[0:H, 0:W]
@@ -694,7 +709,7 @@ def bog():
     return c
 
 
-def rock(c, mask, seed=1, base=(120, 110, 100), dark=(70, 60, 60), light=(170, 160, 150)):
+def rock(c, mask, seed=1, base=scenery.ROCK, dark=scenery.ROCK_DARK, light=scenery.ROCK_LIGHT):
     """Broken rock: a base tone cut by cracks, lit faces towards the upper left."""
     c.put(mask, base)
     c.texture(mask, dark, 0.45, seed=seed, scale=2)
@@ -741,7 +756,7 @@ def mine_entrance():
     # the adit: a dark mouth in a frame of beams
     mouth = c.rect_mask(80, 46, 116, 80)
     c.put(mouth, palettes.BLACK)
-    c.gradient(mouth & (_ys() > 70), [(0, palettes.BLACK), (1, (40, 30, 20))], 70, 80)
+    c.gradient(mouth & (_ys() > 70), [(0, palettes.BLACK), (1, DARK_EARTH)], 70, 80)
     for bx in (74, 116):
         post = c.rect_mask(bx, 42, bx + 5, 80)
         scenery.outline(c, post)
@@ -827,6 +842,7 @@ def mine_tunnel():
 
 def cavern():
     """An underground lake under stalactites, crystals glowing on the far wall."""
+    cave_rock = (90, 80, 100)  # stalactites and stalagmites
     c = _canvas()
     c.gradient(None, [(0, (30, 20, 40)), (0.5, (50, 40, 60)), (1, (20, 20, 30))])
     back = c.rect_mask(0, 0, W, 56)
@@ -840,12 +856,12 @@ def cavern():
         w = rng.integers(3, 7)
         st = c.poly_mask([(x - w, -1), (x + w, -1), (x, L)])
         scenery.outline(c, st)
-        c.put(st, (90, 80, 100))
+        c.put(st, cave_rock)
         c.put(st & (xs < x), (130, 120, 140))
     # crystals glowing blue in the far wall
     for cx, cy, s in ((40, 40, 1.0), (52, 44, 0.7), (150, 36, 1.2), (164, 42, 0.8), (100, 30, 0.6)):
         glow = np.exp(-((xs - cx) ** 2 + (ys - cy) ** 2) / (160.0 * s))
-        c.veil(glow * 0.6, (60, 160, 255))
+        c.veil(glow * 0.6, scenery.CRYSTAL_GLOW)
         for a in (-0.5, 0, 0.45):
             tip = (cx + np.sin(a) * 10 * s, cy - np.cos(a) * 12 * s)
             cr = c.poly_mask([(cx - 2 * s, cy), (tip[0] - 1, tip[1] + 2), tip, (tip[0] + 1.5, tip[1] + 2),
@@ -856,10 +872,10 @@ def cavern():
             c.put(cr & (xs == int(tip[0]) - 1), palettes.WHITE)
     # the lake, mirroring the glow
     lake = c.rect_mask(0, 56, W, 82)
-    c.gradient(lake, [(0, (10, 40, 90)), (1, (0, 10, 40))], 56, 82)
+    c.gradient(lake, [(0, (10, 40, 90)), (1, scenery.DEEP_WATER)], 56, 82)
     for cx, s in ((40, 1.0), (150, 1.2), (100, 0.6)):
         refl = np.exp(-((xs - cx) ** 2 / (120.0 * s) + (ys - 62) ** 2 / 30.0))
-        c.veil(refl * 0.6 * lake, (60, 160, 255))
+        c.veil(refl * 0.6 * lake, scenery.CRYSTAL_GLOW)
     for k in range(14):
         x, y = rng.integers(10, W - 20), rng.integers(58, 80)
         c.rect(x, y, x + rng.integers(3, 9), y, (80, 170, 230))
@@ -869,7 +885,7 @@ def cavern():
     for x, h in ((20, 18), (30, 10), (168, 22), (180, 12)):
         sm = c.poly_mask([(x - 5, 88), (x + 5, 88), (x, 88 - h)])
         scenery.outline(c, sm)
-        c.put(sm, (90, 80, 100))
+        c.put(sm, cave_rock)
         c.put(sm & (xs < x), (140, 130, 150))
     # a little boat drawn up on the shore
     boat = c.poly_mask([(80, 84), (118, 84), (112, 91), (86, 91)])
@@ -900,7 +916,7 @@ def mountains():
         scenery.cloud(c, x, y, w, seed=80 + k)
     edge = cliff & ~shift(cliff, 0, -1) & (xs > 60)
     c.put(edge, palettes.BLACK)
-    c.put(shift(edge, 0, -1) & cliff, (170, 160, 150))
+    c.put(shift(edge, 0, -1) & cliff, scenery.ROCK_LIGHT)
     # stones on the path and a tuft of edelweiss
     for sx, sy in ((60, 84), (80, 66), (48, 90)):
         st = c.ellipse_mask(sx, sy, sx + 6, sy + 4)
@@ -933,7 +949,7 @@ def castle(c, cx, base, s=1.0, gate_open=False):
     top = scenery.crenels(c, int(cx - 56 * s), int(cx + 56 * s), int(base - 34 * s), 5, 4, 5)
     scenery.outline(c, wall | top)
     scenery.stone_wall(c, wall | top, bw=8, bh=4, seed=13)
-    c.put(wall & (ys > base - 6 * s), (100, 100, 100))
+    c.put(wall & (ys > base - 6 * s), scenery.STONE_SHADE)
     for tx in (cx - 72 * s, cx + 50 * s):
         scenery.tower(c, int(tx), int(base), int(22 * s), int(50 * s), roof=palettes.RED,
                       seed=int(tx))
@@ -945,7 +961,7 @@ def castle(c, cx, base, s=1.0, gate_open=False):
     if not gate_open:
         bars = gate & (((xs - int(cx)) % 5 == 0) | ((ys - int(base)) % 5 == 0))
         c.put(bars, palettes.GREY)
-        c.put(gate & ~bars & (ys > base - 12 * s), (40, 30, 20))
+        c.put(gate & ~bars & (ys > base - 12 * s), DARK_EARTH)
     # banners on the wall
     for bx in (cx - 36 * s, cx + 28 * s):
         ban = c.poly_mask([(bx, base - 30 * s), (bx + 8 * s, base - 30 * s), (bx + 8 * s, base - 14 * s),
@@ -986,8 +1002,8 @@ def castle_yard():
     ys, xs = np.mgrid[0:H, 0:W]
     walls = c.rect_mask(0, 14, W, 62)
     scenery.stone_wall(c, walls, bw=9, bh=5, seed=14)
-    c.put(scenery.crenels(c, 0, W, 14, 6, 4, 5), (130, 130, 130))
-    c.put(walls & (ys > 56), (100, 100, 100))
+    c.put(scenery.crenels(c, 0, W, 14, 6, 4, 5), scenery.LIT_STONE)
+    c.put(walls & (ys > 56), scenery.STONE_SHADE)
     # the keep's door with steps and windows
     door = c.rect_mask(84, 34, 112, 62) | c.ellipse_mask(84, 24, 112, 44)
     c.put(grow(door) & ~door, palettes.DARK_GREY)
@@ -1010,7 +1026,7 @@ def castle_yard():
     joints = ((ys - 62) % 4 == 3) | (((xs + row * 3) % 7) == 0)
     c.put(yard & joints, palettes.DARK_GREY)
     c.put(yard & ((ys - 62) % 4 == 0) & ~joints, palettes.WHITE)
-    c.gradient(yard & joints, [(0, (60, 60, 60)), (1, (90, 90, 90))], 62, H)
+    c.gradient(yard & joints, [(0, DARK_STONE), (1, (90, 90, 90))], 62, H)
     # the fountain
     basin = c.rect_mask(70, 74, 126, 86) | c.ellipse_mask(70, 80, 126, 92)
     rim = c.ellipse_mask(70, 70, 126, 80)
@@ -1061,7 +1077,7 @@ def throne_room():
         scenery.outline(c, pil)
         c.put(pil, palettes.WHITE)
         c.put(pil & (xs > px + 2), palettes.GREY)
-        c.put(pil & (xs < px - 3), (255, 255, 255))
+        c.put(pil & (xs < px - 3), palettes.WHITE)
         c.put(c.rect_mask(px - 8, 4, px + 8, 8), palettes.GREY)
         c.put(c.rect_mask(px - 8, 72, px + 8, 76), palettes.GREY)
     # banners between the pillars
@@ -1112,7 +1128,7 @@ def tower_room():
     # the window: sky and a far hill
     win = c.rect_mask(82, 12, 110, 44) | c.ellipse_mask(82, 2, 110, 24)
     c.put(grow(win) & ~win, palettes.DARK_GREY)
-    c.gradient(win, [(0, (60, 90, 240)), (1, (170, 230, 255))], 2, 44)
+    c.gradient(win, [(0, (60, 90, 240)), (1, scenery.PALE_SKY)], 2, 44)
     c.put(win & (ys > 36), palettes.GREEN)
     c.rect(95, 2, 97, 44, palettes.DARK_GREY)
     c.rect(82, 24, 110, 25, palettes.DARK_GREY)

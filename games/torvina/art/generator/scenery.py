@@ -19,6 +19,15 @@ SKY_LOW = (150, 225, 255)
 DUSK = (60, 40, 120)
 DARK_BROWN = (100, 50, 20)
 SLATE = (60, 60, 90)
+STONE = (120, 120, 120)  # ashlar
+STONE_SHADE = (100, 100, 100)  # the shaded side or foot of stonework
+LIT_STONE = (130, 130, 130)  # battlements against the sky
+ROCK = (120, 110, 100)  # broken rock, its cracks and its lit faces
+ROCK_DARK = (70, 60, 60)
+ROCK_LIGHT = (170, 160, 150)
+PALE_SKY = (170, 230, 255)  # a clear sky low down, seen through a window
+CRYSTAL_GLOW = (60, 160, 255)  # the light of the cave's crystals
+DEEP_WATER = (0, 10, 40)  # still black water: a bog pool, a cave lake
 
 
 def smooth_noise(n, seed, knots=8, lo=0.0, hi=1.0):
@@ -285,7 +294,7 @@ def cottage(c, x, base, w, h, roof=palettes.RED, roof_dark=palettes.MAROON, wall
     return whole
 
 
-def stone_wall(c, mask, base=(120, 120, 120), mortar=palettes.DARK_GREY, light=palettes.GREY,
+def stone_wall(c, mask, base=STONE, mortar=palettes.DARK_GREY, light=palettes.GREY,
                bw=8, bh=4, seed=9):
     """Ashlar: rows of stones, each with a lit top edge."""
     c.put(mask, base)
@@ -326,8 +335,8 @@ def tower(c, x, base, w, h, roof=palettes.RED, cone=True, seed=3, flag=True):
         roofm = crenels(c, x - 1, x + w + 1, base - h, 3, 2, 3)
     outline(c, body | roofm)
     stone_wall(c, body, seed=seed, bw=6, bh=3)
-    c.put(body & c.rect_mask(x + int(w * 0.7), 0, x + w, c.h), (100, 100, 100))
-    c.put(roofm, roof if cone else (130, 130, 130))
+    c.put(body & c.rect_mask(x + int(w * 0.7), 0, x + w, c.h), STONE_SHADE)
+    c.put(roofm, roof if cone else LIT_STONE)
     if cone:
         c.put(roofm & (np.arange(c.w)[None, :] > x + w / 2), palettes.MAROON)
         if flag:
