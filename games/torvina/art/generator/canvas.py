@@ -14,7 +14,7 @@ import palettes
 import pictograms
 
 
-def _shift(m, dy, dx):
+def shift(m, dy, dx):
     """m moved by (dy, dx), with False shifted in."""
     out = np.zeros_like(m)
     h, w = m.shape
@@ -33,13 +33,13 @@ def grow(m, diagonal=True):
     if diagonal:
         steps += [(-1, -1), (-1, 1), (1, -1), (1, 1)]
     for dy, dx in steps:
-        out |= _shift(m, dy, dx)
+        out |= shift(m, dy, dx)
     return out
 
 
 def edge(m, dy, dx):
     """Pixels of m whose neighbour in direction (dy, dx) is outside m."""
-    return m & ~_shift(m, -dy, -dx)
+    return m & ~shift(m, -dy, -dx)
 
 
 class Canvas:

@@ -12,22 +12,22 @@ import sys
 
 from PIL import Image
 
-import palettes as P
+import palettes
 
 ART = pathlib.Path(__file__).resolve().parent.parent
 ICON = (41, 41)
 
 # file pattern (relative to art/): (size, palette)
 RULES = [
-    (r"items/[a-z0-9_]+\.png", ICON, P.PLAY),
-    (r"verbs/(walk|examine|take|drop|turn|read|open|use|cast|combine)\.png", ICON, P.PLAY),
-    (r"menu/(back|load|save|restart|info|quit)\.png", ICON, P.PLAY),
-    (r"cross/(centre|(north|east|south|west)_(open|closed))\.png", (30, 30), P.PLAY),
-    (r"places/[a-z_]+\.png", (195, 96), P.PLAY),
-    (r"logo\.png", (192, 68), P.PLAY),
-    (r"sign\.png", (192, 194), P.WARM),
-    (r"title\.png", (328, 281), P.BLUE),
-    (r"guys\.png", (320, 200), P.ENDING),
+    (r"items/[a-z0-9_]+\.png", ICON, palettes.PLAY),
+    (r"verbs/(walk|examine|take|drop|turn|read|open|use|cast|combine)\.png", ICON, palettes.PLAY),
+    (r"menu/(back|load|save|restart|info|quit)\.png", ICON, palettes.PLAY),
+    (r"cross/(centre|(north|east|south|west)_(open|closed))\.png", (30, 30), palettes.PLAY),
+    (r"places/[a-z_]+\.png", (195, 96), palettes.PLAY),
+    (r"logo\.png", (192, 68), palettes.PLAY),
+    (r"sign\.png", (192, 194), palettes.WARM),
+    (r"title\.png", (328, 281), palettes.BLUE),
+    (r"guys\.png", (320, 200), palettes.ENDING),
 ]
 
 VERBS = ["walk", "examine", "take", "drop", "turn", "read", "open", "use", "cast", "combine"]

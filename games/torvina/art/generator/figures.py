@@ -2,6 +2,7 @@
 
 import numpy as np
 
+import palettes
 from canvas import grow
 
 
@@ -32,8 +33,8 @@ def goat_mask(c, x, y, s=1.0, facing=-1):
     return whole, horns, beard
 
 
-def goat(c, x, y, s=1.0, fill=(255, 255, 255), shade=(170, 170, 170), horn=(85, 85, 85),
-         outline=(0, 0, 0), facing=-1):
+def goat(c, x, y, s=1.0, fill=palettes.WHITE, shade=palettes.GREY, horn=palettes.DARK_GREY,
+         outline=palettes.BLACK, facing=-1):
     whole, horns, beard = goat_mask(c, x, y, s, facing)
     c.put(grow(whole) & ~whole, outline)
     c.put(whole, fill)

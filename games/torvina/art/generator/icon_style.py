@@ -5,33 +5,34 @@ shaded along its lower rim and ringed by a darker outline, on a black field in a
 night-blue frame so that it stands apart from the grey board cell around it.
 """
 
-import palettes as P
-from canvas import Canvas
+import palettes
+import pictograms
+from canvas import Canvas, edge
 
 SIZE = 41
 MARGIN = 4  # pictograms keep inside SIZE - 2 * MARGIN
 
 # name: (fill, outline, light, shade)
 MATERIALS = {
-    "gold":   (P.YELLOW, P.BROWN, P.WHITE, P.TAN),
-    "brass":  (P.TAN, P.MAROON, P.YELLOW, P.BROWN),
-    "wood":   (P.BROWN, P.BLACK, P.TAN, P.MAROON),
-    "dark":   (P.MAROON, P.BLACK, P.BROWN, None),
-    "iron":   (P.GREY, P.BLACK, P.WHITE, P.DARK_GREY),
-    "steel":  (P.WHITE, P.DARK_GREY, None, P.GREY),
-    "stone":  (P.DARK_GREY, P.BLACK, P.GREY, None),
-    "red":    (P.RED, P.BLACK, P.SKIN, P.MAROON),
-    "rose":   (P.SKIN, P.MAROON, P.WHITE, None),
-    "leaf":   (P.GREEN, P.BLACK, P.GREEN_L, None),
-    "lime":   (P.GREEN_L, P.GREEN, P.WHITE, None),
-    "blue":   (P.BLUE_L, P.NAVY, P.CYAN_L, None),
-    "water":  (P.CYAN, P.NAVY, P.CYAN_L, None),
-    "ice":    (P.CYAN_L, P.CYAN, P.WHITE, None),
-    "paper":  (P.WHITE, P.DARK_GREY, None, P.GREY),
-    "parch":  (P.TAN, P.BROWN, P.YELLOW, None),
-    "skin":   (P.SKIN, P.MAROON, P.WHITE, None),
-    "bone":   (P.WHITE, P.DARK_GREY, None, P.GREY),
-    "shadow": (P.DARK_GREY, P.BLACK, P.GREY, None),
+    "gold":   (palettes.YELLOW, palettes.BROWN, palettes.WHITE, palettes.TAN),
+    "brass":  (palettes.TAN, palettes.MAROON, palettes.YELLOW, palettes.BROWN),
+    "wood":   (palettes.BROWN, palettes.BLACK, palettes.TAN, palettes.MAROON),
+    "dark":   (palettes.MAROON, palettes.BLACK, palettes.BROWN, None),
+    "iron":   (palettes.GREY, palettes.BLACK, palettes.WHITE, palettes.DARK_GREY),
+    "steel":  (palettes.WHITE, palettes.DARK_GREY, None, palettes.GREY),
+    "stone":  (palettes.DARK_GREY, palettes.BLACK, palettes.GREY, None),
+    "red":    (palettes.RED, palettes.BLACK, palettes.SKIN, palettes.MAROON),
+    "rose":   (palettes.SKIN, palettes.MAROON, palettes.WHITE, None),
+    "leaf":   (palettes.GREEN, palettes.BLACK, palettes.GREEN_L, None),
+    "lime":   (palettes.GREEN_L, palettes.GREEN, palettes.WHITE, None),
+    "blue":   (palettes.BLUE_L, palettes.NAVY, palettes.CYAN_L, None),
+    "water":  (palettes.CYAN, palettes.NAVY, palettes.CYAN_L, None),
+    "ice":    (palettes.CYAN_L, palettes.CYAN, palettes.WHITE, None),
+    "paper":  (palettes.WHITE, palettes.DARK_GREY, None, palettes.GREY),
+    "parch":  (palettes.TAN, palettes.BROWN, palettes.YELLOW, None),
+    "skin":   (palettes.SKIN, palettes.MAROON, palettes.WHITE, None),
+    "bone":   (palettes.WHITE, palettes.DARK_GREY, None, palettes.GREY),
+    "shadow": (palettes.DARK_GREY, palettes.BLACK, palettes.GREY, None),
 }
 
 
@@ -49,8 +50,8 @@ def frame(c, x0, y0, x1, y1, colour):
 
 def board():
     """A blank icon: a black field inside a thin night-blue frame."""
-    c = Canvas(SIZE, SIZE, fill=P.BLACK)
-    frame(c, 1, 1, SIZE - 2, SIZE - 2, P.NAVY)
+    c = Canvas(SIZE, SIZE, fill=palettes.BLACK)
+    frame(c, 1, 1, SIZE - 2, SIZE - 2, palettes.NAVY)
     return c
 
 
@@ -79,8 +80,7 @@ def shape(c, name, box=None, **kw):
     """The mask of a pictogram fitted into box on icon c, not painted."""
     if box is None:
         box = (MARGIN, MARGIN, SIZE - 2 * MARGIN, SIZE - 2 * MARGIN)
-    from pictograms import fitted
-    return c.place(fitted(name, box[2], box[3], **kw), box[0], box[1])
+    return c.place(pictograms.fitted(name, box[2], box[3], **kw), box[0], box[1])
 
 
 def two_tone(c, m, region, mat_in, mat_out):
@@ -95,7 +95,6 @@ def two_tone(c, m, region, mat_in, mat_out):
 def paint_part(c, m, mat):
     fill, _, light, shade = material(mat)
     c.put(m, fill)
-    from canvas import edge
     if light is not None:
         c.put(edge(m, -1, 0) | edge(m, 0, -1), light)
     if shade is not None:

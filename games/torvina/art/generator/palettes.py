@@ -47,6 +47,7 @@ ENDING = _table([(i, 2 * i, 4 * i) for i in range(16)])
 # Names for the play palette's indices, used by the drawing code.
 BLACK, NAVY, GREEN, CYAN, RED, TAN, BROWN, GREY = range(8)
 DARK_GREY, BLUE_L, GREEN_L, CYAN_L, SKIN, MAROON, YELLOW, WHITE = range(8, 16)
+FIELD = NAVY  # the play screen's background, around the pictures and icons
 
 
 def colour(c, palette=PLAY):

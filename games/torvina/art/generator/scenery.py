@@ -7,8 +7,8 @@ the upper left.
 
 import numpy as np
 
-import palettes as P
-from canvas import grow, _shift
+import palettes
+from canvas import grow, shift
 
 # mixed colours (they dither between two table colours)
 DARK_GREEN = (0, 100, 0)
@@ -19,6 +19,15 @@ SKY_LOW = (150, 225, 255)
 DUSK = (60, 40, 120)
 DARK_BROWN = (100, 50, 20)
 SLATE = (60, 60, 90)
+STONE = (120, 120, 120)  # ashlar
+STONE_SHADE = (100, 100, 100)  # the shaded side or foot of stonework
+LIT_STONE = (130, 130, 130)  # battlements against the sky
+ROCK = (120, 110, 100)  # broken rock, its cracks and its lit faces
+ROCK_DARK = (70, 60, 60)
+ROCK_LIGHT = (170, 160, 150)
+PALE_SKY = (170, 230, 255)  # a clear sky low down, seen through a window
+CRYSTAL_GLOW = (60, 160, 255)  # the light of the cave's crystals
+DEEP_WATER = (0, 10, 40)  # still black water: a bog pool, a cave lake
 
 
 def smooth_noise(n, seed, knots=8, lo=0.0, hi=1.0):
@@ -36,7 +45,7 @@ def smooth_noise(n, seed, knots=8, lo=0.0, hi=1.0):
     return out
 
 
-def outline(c, m, colour=P.BLACK, diagonal=False):
+def outline(c, m, colour=palettes.BLACK, diagonal=False):
     ring = grow(m, diagonal) & ~m
     c.put(ring, colour)
     return ring
@@ -48,7 +57,7 @@ def sky(c, horizon, top=SKY_TOP, low=SKY_LOW):
     c.gradient(c.rect_mask(0, 0, c.w - 1, horizon), [(0, top), (1, low)], 0, horizon)
 
 
-def cloud(c, x, y, w, seed=1, colour=P.WHITE, shade=P.GREY):
+def cloud(c, x, y, w, seed=1, colour=palettes.WHITE, shade=palettes.GREY):
     rng = np.random.default_rng(seed)
     m = c.blank()
     h = max(4, w // 4)
@@ -59,13 +68,13 @@ def cloud(c, x, y, w, seed=1, colour=P.WHITE, shade=P.GREY):
         m |= c.ellipse_mask(cx - r, y + h * 0.7 - r, cx + r, y + h * 0.7 + r * 0.6)
     m &= c.rect_mask(0, 0, c.w, y + h)
     c.put(m, colour)
-    c.put(m & ~_shift(m, -2, 0), shade)
+    c.put(m & ~shift(m, -2, 0), shade)
 
 
 def sun(c, x, y, r):
     c.put(c.ellipse_mask(x - r - 2, y - r - 2, x + r + 2, y + r + 2), (255, 255, 200))
-    c.put(c.ellipse_mask(x - r, y - r, x + r, y + r), P.YELLOW)
-    c.put(c.ellipse_mask(x - r + 1, y - r + 1, x + r - 3, y + r - 3), P.WHITE)
+    c.put(c.ellipse_mask(x - r, y - r, x + r, y + r), palettes.YELLOW)
+    c.put(c.ellipse_mask(x - r + 1, y - r + 1, x + r - 3, y + r - 3), palettes.WHITE)
 
 
 def ridge(c, base, amp, seed, knots=8):
@@ -79,11 +88,11 @@ def hills(c, base, amp, colour, seed, light=None, knots=6):
     m = ridge(c, base, amp, seed, knots)
     c.put(m, colour)
     if light is not None:
-        c.put(m & ~_shift(m, 1, 0) | (m & ~_shift(m, 2, 0) & ~_shift(m, 0, 1)), light)
+        c.put(m & ~shift(m, 1, 0) | (m & ~shift(m, 2, 0) & ~shift(m, 0, 1)), light)
     return m
 
 
-def mountains(c, base, peaks, colour=(120, 120, 150), snow=P.WHITE, shade=(70, 70, 110)):
+def mountains(c, base, peaks, colour=(120, 120, 150), snow=palettes.WHITE, shade=(70, 70, 110)):
     """Peaks: [(x, height, half-width)]; lit on the left flank, snow on the top."""
     for x, h, hw in peaks:
         tip = (x, base - h)
@@ -92,10 +101,10 @@ def mountains(c, base, peaks, colour=(120, 120, 150), snow=P.WHITE, shade=(70, 7
         c.put(body & c.poly_mask([tip, (x + hw, base), (x + hw * 0.1, base)]), shade)
         cap = body & (np.arange(c.h)[:, None] < base - h * 0.72)
         c.put(cap, snow)
-        c.put(cap & c.poly_mask([tip, (x + hw, base), (x + hw * 0.1, base)]), P.GREY)
+        c.put(cap & c.poly_mask([tip, (x + hw, base), (x + hw * 0.1, base)]), palettes.GREY)
 
 
-def grass(c, mask, base=P.GREEN, light=P.GREEN_L, dark=DARK_GREEN, seed=3, tufts=40):
+def grass(c, mask, base=palettes.GREEN, light=palettes.GREEN_L, dark=DARK_GREEN, seed=3, tufts=40):
     c.put(mask, base)
     c.texture(mask, dark, 0.5, seed=seed, scale=2)
     rng = np.random.default_rng(seed)
@@ -107,17 +116,17 @@ def grass(c, mask, base=P.GREEN, light=P.GREEN_L, dark=DARK_GREEN, seed=3, tufts
             c.put(m & mask, light)
 
 
-def road(c, x_far, x_near, y_far, w_far, w_near, colour=P.TAN, edge=P.BROWN, seed=5):
+def road(c, x_far, x_near, y_far, w_far, w_near, colour=palettes.TAN, edge=palettes.BROWN, seed=5):
     """A road in perspective from the horizon (narrow) to the bottom edge (wide)."""
     m = c.poly_mask([(x_far - w_far / 2, y_far), (x_far + w_far / 2, y_far),
                      (x_near + w_near / 2, c.h), (x_near - w_near / 2, c.h)])
     c.put(m, colour)
     c.texture(m, edge, 0.35, seed=seed)
-    c.put(m & ~_shift(m, 0, 1) | m & ~_shift(m, 0, -1), edge)
+    c.put(m & ~shift(m, 0, 1) | m & ~shift(m, 0, -1), edge)
     return m
 
 
-def water(c, mask, top=(40, 120, 220), low=(0, 50, 150), seed=7, glints=P.CYAN_L):
+def water(c, mask, top=(40, 120, 220), low=(0, 50, 150), seed=7, glints=palettes.CYAN_L):
     ys, xs = np.nonzero(mask)
     if not len(ys):
         return
@@ -132,8 +141,8 @@ def water(c, mask, top=(40, 120, 220), low=(0, 50, 150), seed=7, glints=P.CYAN_L
 
 # -- plants -------------------------------------------------------------------------------
 
-def leafy_tree(c, x, base, r, seed=1, trunk_h=None, leaf=P.GREEN, light=P.GREEN_L,
-               dark=DARK_GREEN, trunk=P.BROWN):
+def leafy_tree(c, x, base, r, seed=1, trunk_h=None, leaf=palettes.GREEN, light=palettes.GREEN_L,
+               dark=DARK_GREEN, trunk=palettes.BROWN):
     """A round deciduous tree: a short trunk and a lumpy crown lit from the upper left."""
     rng = np.random.default_rng(seed)
     trunk_h = trunk_h if trunk_h is not None else int(r * 1.1)
@@ -147,18 +156,18 @@ def leafy_tree(c, x, base, r, seed=1, trunk_h=None, leaf=P.GREEN, light=P.GREEN_
         crown |= c.ellipse_mask(x + dx - rr, cy + dy - rr, x + dx + rr, cy + dy + rr)
     outline(c, stem | crown)
     c.put(stem, trunk)
-    c.put(stem & c.rect_mask(x - tw // 2, 0, x - tw // 2, c.h), P.TAN)
+    c.put(stem & c.rect_mask(x - tw // 2, 0, x - tw // 2, c.h), palettes.TAN)
     c.put(crown, dark)
-    lit = crown & _shift(crown, int(r * 0.3), int(r * 0.3))
+    lit = crown & shift(crown, int(r * 0.3), int(r * 0.3))
     c.put(lit, leaf)
-    hi = crown & _shift(crown, int(r * 0.6), int(r * 0.6))
+    hi = crown & shift(crown, int(r * 0.6), int(r * 0.6))
     c.put(hi, light)
     c.texture(crown, DEEP_GREEN, 0.35, seed=seed + 5)
     return stem | crown
 
 
-def pine(c, x, base, h, seed=1, colour=DARK_GREEN, light=P.GREEN, trunk=P.BROWN,
-         outline_colour=P.BLACK):
+def pine(c, x, base, h, seed=1, colour=DARK_GREEN, light=palettes.GREEN, trunk=palettes.BROWN,
+         outline_colour=palettes.BLACK):
     w = h * 0.42
     m = c.blank()
     tiers = 3
@@ -172,11 +181,11 @@ def pine(c, x, base, h, seed=1, colour=DARK_GREEN, light=P.GREEN, trunk=P.BROWN,
         outline(c, m | stem, outline_colour)
     c.put(stem, trunk)
     c.put(m, colour)
-    c.put(m & ~_shift(m, 0, 2) & (np.arange(c.w)[None, :] < x), light)
+    c.put(m & ~shift(m, 0, 2) & (np.arange(c.w)[None, :] < x), light)
     return m | stem
 
 
-def dead_tree(c, x, base, h, seed=1, colour=P.MAROON, light=P.DARK_GREY, width=3):
+def dead_tree(c, x, base, h, seed=1, colour=palettes.MAROON, light=palettes.DARK_GREY, width=3):
     """A bare tree: a trunk that forks into crooked branches."""
     rng = np.random.default_rng(seed)
     m = c.blank()
@@ -194,11 +203,11 @@ def dead_tree(c, x, base, h, seed=1, colour=P.MAROON, light=P.DARK_GREY, width=3
     branch(x, base, np.pi / 2 + rng.uniform(-0.1, 0.1), h * 0.4, width)
     outline(c, m)
     c.put(m, colour)
-    c.put(m & ~_shift(m, 0, 1), light)
+    c.put(m & ~shift(m, 0, 1), light)
     return m
 
 
-def bush(c, x, base, r, seed=2, leaf=P.GREEN, light=P.GREEN_L, dark=DARK_GREEN):
+def bush(c, x, base, r, seed=2, leaf=palettes.GREEN, light=palettes.GREEN_L, dark=DARK_GREEN):
     rng = np.random.default_rng(seed)
     m = c.blank()
     for _ in range(4):
@@ -207,12 +216,12 @@ def bush(c, x, base, r, seed=2, leaf=P.GREEN, light=P.GREEN_L, dark=DARK_GREEN):
         m |= c.ellipse_mask(x + dx - rr, base - 2 * rr, x + dx + rr, base)
     outline(c, m)
     c.put(m, dark)
-    c.put(m & _shift(m, 2, 2), leaf)
-    c.put(m & _shift(m, 4, 4), light)
+    c.put(m & shift(m, 2, 2), leaf)
+    c.put(m & shift(m, 4, 4), light)
     return m
 
 
-def reeds(c, x0, x1, base, h, seed=4, colour=(140, 120, 30), head=P.MAROON):
+def reeds(c, x0, x1, base, h, seed=4, colour=(140, 120, 30), head=palettes.MAROON):
     rng = np.random.default_rng(seed)
     for x in range(x0, x1, 2):
         if rng.random() < 0.4:
@@ -227,16 +236,16 @@ def reeds(c, x0, x1, base, h, seed=4, colour=(140, 120, 30), head=P.MAROON):
 
 # -- buildings --------------------------------------------------------------------------
 
-def windows_row(c, xs, y, w=5, h=5, glass=P.CYAN, frame=P.MAROON, lit=False):
+def windows_row(c, xs, y, w=5, h=5, glass=palettes.CYAN, frame=palettes.MAROON, lit=False):
     for x in xs:
         c.rect(x - 1, y - 1, x + w, y + h, frame)
-        c.rect(x, y, x + w - 1, y + h - 1, P.YELLOW if lit else glass)
-        c.rect(x, y, x + w - 1, y, P.CYAN_L if not lit else P.WHITE)
+        c.rect(x, y, x + w - 1, y + h - 1, palettes.YELLOW if lit else glass)
+        c.rect(x, y, x + w - 1, y, palettes.CYAN_L if not lit else palettes.WHITE)
         c.rect(x + w // 2, y, x + w // 2, y + h - 1, frame)
 
 
-def cottage(c, x, base, w, h, roof=P.RED, roof_dark=P.MAROON, wall=P.WHITE,
-            wall_shade=P.GREY, timber=True, door_side=0.6, chimney=True, roof_h=None,
+def cottage(c, x, base, w, h, roof=palettes.RED, roof_dark=palettes.MAROON, wall=palettes.WHITE,
+            wall_shade=palettes.GREY, timber=True, door_side=0.6, chimney=True, roof_h=None,
             thatch=False, seed=1):
     """A cottage seen from the front, its gable roof over the walls."""
     roof_h = roof_h if roof_h is not None else int(h * 0.9)
@@ -254,10 +263,10 @@ def cottage(c, x, base, w, h, roof=P.RED, roof_dark=P.MAROON, wall=P.WHITE,
     c.put(walls & c.rect_mask(x, base - 2, x + w, base), wall_shade)
     if timber:
         for tx in (x, x + w // 2, x + w):
-            c.rect(tx, base - h, tx, base, P.MAROON)
-        c.rect(x, base - h, x + w, base - h + 1, P.MAROON)
-    c.put(chim, P.RED)
-    c.put(chim & c.rect_mask(0, 0, c.w, base - h - roof_h - 3), P.DARK_GREY)
+            c.rect(tx, base - h, tx, base, palettes.MAROON)
+        c.rect(x, base - h, x + w, base - h + 1, palettes.MAROON)
+    c.put(chim, palettes.RED)
+    c.put(chim & c.rect_mask(0, 0, c.w, base - h - roof_h - 3), palettes.DARK_GREY)
     c.put(roof_m, roof)
     # tiles or straw in rows
     ys = np.arange(c.h)[:, None]
@@ -265,16 +274,16 @@ def cottage(c, x, base, w, h, roof=P.RED, roof_dark=P.MAROON, wall=P.WHITE,
     c.put(rows, roof_dark)
     if thatch:
         c.texture(roof_m, roof_dark, 0.4, seed=seed)
-    c.put(roof_m & ~_shift(roof_m, 1, 0), P.SKIN if roof == P.RED else P.YELLOW)
+    c.put(roof_m & ~shift(roof_m, 1, 0), palettes.SKIN if roof == palettes.RED else palettes.YELLOW)
     c.put(roof_m & c.rect_mask(0, base - h - 1, c.w, base - h), roof_dark)
     # door and windows
     dw = max(4, w // 6)
     dx = int(x + w * door_side)
     dh = int(h * 0.62)
-    c.rect(dx - 1, base - dh - 1, dx + dw, base, P.BLACK)
-    c.rect(dx, base - dh, dx + dw - 1, base, P.BROWN)
-    c.rect(dx, base - dh, dx, base, P.TAN)
-    c.rect(dx + dw - 2, base - dh // 2, dx + dw - 2, base - dh // 2, P.YELLOW)
+    c.rect(dx - 1, base - dh - 1, dx + dw, base, palettes.BLACK)
+    c.rect(dx, base - dh, dx + dw - 1, base, palettes.BROWN)
+    c.rect(dx, base - dh, dx, base, palettes.TAN)
+    c.rect(dx + dw - 2, base - dh // 2, dx + dw - 2, base - dh // 2, palettes.YELLOW)
     wy = base - h + max(3, h // 4)
     wx = [int(x + w * 0.15)]
     if door_side > 0.45:
@@ -285,11 +294,11 @@ def cottage(c, x, base, w, h, roof=P.RED, roof_dark=P.MAROON, wall=P.WHITE,
     return whole
 
 
-def stone_wall(c, mask, base=(120, 120, 120), mortar=P.DARK_GREY, light=P.GREY,
+def stone_wall(c, mask, base=STONE, mortar=palettes.DARK_GREY, light=palettes.GREY,
                bw=8, bh=4, seed=9):
     """Ashlar: rows of stones, each with a lit top edge."""
     c.put(mask, base)
-    c.texture(mask, P.DARK_GREY, 0.35, seed=seed)
+    c.texture(mask, palettes.DARK_GREY, 0.35, seed=seed)
     ys, xs = np.mgrid[0:c.h, 0:c.w]
     row = ys // bh
     offset = (row % 2) * (bw // 2)
@@ -298,8 +307,8 @@ def stone_wall(c, mask, base=(120, 120, 120), mortar=P.DARK_GREY, light=P.GREY,
     c.put(mask & ((ys % bh) == 0) & ~joints, light)
 
 
-def planks(c, mask, colour=P.BROWN, dark=P.MAROON, light=P.TAN, pw=6, vertical=True,
-           seed=11):
+def planks(c, mask, colour=palettes.BROWN, dark=palettes.MAROON, light=palettes.TAN, pw=6,
+           vertical=True, seed=11):
     c.put(mask, colour)
     c.texture(mask, dark, 0.3, seed=seed)
     ys, xs = np.mgrid[0:c.h, 0:c.w]
@@ -317,7 +326,7 @@ def crenels(c, x0, x1, top, merlon=5, gap=4, h=4):
     return m
 
 
-def tower(c, x, base, w, h, roof=P.RED, cone=True, seed=3, flag=True):
+def tower(c, x, base, w, h, roof=palettes.RED, cone=True, seed=3, flag=True):
     body = c.rect_mask(x, base - h, x + w, base)
     if cone:
         roofm = c.poly_mask([(x - 2, base - h), (x + w / 2, base - h - w * 1.3),
@@ -326,23 +335,23 @@ def tower(c, x, base, w, h, roof=P.RED, cone=True, seed=3, flag=True):
         roofm = crenels(c, x - 1, x + w + 1, base - h, 3, 2, 3)
     outline(c, body | roofm)
     stone_wall(c, body, seed=seed, bw=6, bh=3)
-    c.put(body & c.rect_mask(x + int(w * 0.7), 0, x + w, c.h), (100, 100, 100))
-    c.put(roofm, roof if cone else (130, 130, 130))
+    c.put(body & c.rect_mask(x + int(w * 0.7), 0, x + w, c.h), STONE_SHADE)
+    c.put(roofm, roof if cone else LIT_STONE)
     if cone:
-        c.put(roofm & (np.arange(c.w)[None, :] > x + w / 2), P.MAROON)
+        c.put(roofm & (np.arange(c.w)[None, :] > x + w / 2), palettes.MAROON)
         if flag:
             fx, fy = int(x + w / 2), int(base - h - w * 1.3)
-            c.line([(fx, fy), (fx, fy - 6)], P.BLACK)
-            c.poly([(fx + 1, fy - 6), (fx + 6, fy - 4.5), (fx + 1, fy - 3)], P.YELLOW)
+            c.line([(fx, fy), (fx, fy - 6)], palettes.BLACK)
+            c.poly([(fx + 1, fy - 6), (fx + 6, fy - 4.5), (fx + 1, fy - 3)], palettes.YELLOW)
     # an arrow slit / window
     wx = int(x + w / 2) - 1
-    c.rect(wx, base - h + 5, wx + 2, base - h + 10, P.BLACK)
+    c.rect(wx, base - h + 5, wx + 2, base - h + 10, palettes.BLACK)
     return body | roofm
 
 
 # -- figures ----------------------------------------------------------------------------
 
-def figure(c, name, x, base, h, colour, outline_colour=P.BLACK, flip=False, w=None):
+def figure(c, name, x, base, h, colour, outline_colour=palettes.BLACK, flip=False, w=None):
     """A pictogram standing with its feet at (x, base), h pixels tall."""
     import pictograms
     w = w or h
@@ -354,8 +363,8 @@ def figure(c, name, x, base, h, colour, outline_colour=P.BLACK, flip=False, w=No
     return m
 
 
-def person(c, x, base, h=18, shirt=P.RED, legs=P.BLUE_L, hair=P.BROWN, skirt=None,
-           hat=None, arms_up=False, skin=P.SKIN):
+def person(c, x, base, h=18, shirt=palettes.RED, legs=palettes.BLUE_L, hair=palettes.BROWN,
+           skirt=None, hat=None, arms_up=False, skin=palettes.SKIN):
     """A small villager, h pixels tall, feet at (x, base): head, body, arms and legs."""
     u = h / 18.0  # unit: one eighteenth of the height
     head_r = max(2, round(2.2 * u))
@@ -383,7 +392,7 @@ def person(c, x, base, h=18, shirt=P.RED, legs=P.BLUE_L, hair=P.BROWN, skirt=Non
     whole = head | body | arms | legs_m | hat_m
     outline(c, whole)
     c.put(legs_m, legs)
-    c.put(legs_m & (np.arange(c.h)[:, None] >= base - 1), P.BLACK)
+    c.put(legs_m & (np.arange(c.h)[:, None] >= base - 1), palettes.BLACK)
     c.put(arms, shirt)
     c.put(body, shirt if skirt is None else shirt)
     if skirt is not None:

@@ -7,9 +7,9 @@ neighbouring shades.
 
 import numpy as np
 
-import palettes as P
-import scenery as SC
-from canvas import Canvas, grow, _shift
+import palettes
+import scenery
+from canvas import Canvas, grow, shift
 from lettering import text_mask
 
 
@@ -40,14 +40,14 @@ def bevel_text(c, text, box, kind, face_top, face_bottom, edge=0, depth=3, depth
     word = c.place(small, x, y)
     deep = np.zeros_like(word)
     for k in range(1, depth + 1):
-        deep |= _shift(word, k, k)
+        deep |= shift(word, k, k)
     deep &= ~word
     ring = grow(word | deep) & ~(word | deep)
     c.put(grow(ring) & ~(word | deep | ring), edge)
     c.put(ring, outline)
     c.put(deep, depth_shade)
     c.gradient(word, [(0, face_top), (1, face_bottom)], y + by, y + by + bh)
-    c.put(word & ~_shift(word, 1, 0), light)
+    c.put(word & ~shift(word, 1, 0), light)
     return word
 
 
@@ -55,7 +55,7 @@ def bevel_text(c, text, box, kind, face_top, face_bottom, edge=0, depth=3, depth
 
 def sign():
     W, H = 192, 194
-    pal = P.WARM
+    pal = palettes.WARM
     c = Canvas(W, H, palette=pal, fill=0)
     ys, xs = np.mgrid[0:H, 0:W]
     cx, cy, R = 96, 78, 64
@@ -176,7 +176,7 @@ def hero(c, x, base, h, dark=1, mid=5, light=10, hi=14):
 
 def title():
     W, H = 328, 281
-    pal = P.BLUE
+    pal = palettes.BLUE
     c = Canvas(W, H, palette=pal, fill=0)
     ys, xs = np.mgrid[0:H, 0:W]
     c.gradient(None, [(0, 1), (0.45, 6), (0.7, 11), (1, 11)], 0, 200)
@@ -189,11 +189,11 @@ def title():
     c.put(moon, 15)
     c.put(moon & c.ellipse_mask(157, 92, 183, 118), 6)
     # far hills, then the castle's hill
-    far = SC.ridge(c, 196, 26, seed=3, knots=6)
+    far = scenery.ridge(c, 196, 26, seed=3, knots=6)
     c.put(far, 5)
     hill = c.ellipse_mask(110, 148, 420, 420)
     c.put(hill, 3)
-    c.put(hill & ~_shift(hill, 2, 0), 8)
+    c.put(hill & ~shift(hill, 2, 0), 8)
     # the castle
     keep = c.rect_mask(222, 78, 262, 152)
     c.put(keep, 7)
@@ -212,15 +212,15 @@ def title():
             c.rect(fx - 1, wy, fx + 1, wy + 4, 14)
     wall = c.rect_mask(206, 124, 282, 154)
     c.put(wall, 6)
-    c.put(SC.crenels(c, 206, 282, 124, 5, 4, 5), 6)
+    c.put(scenery.crenels(c, 206, 282, 124, 5, 4, 5), 6)
     c.put(c.rect_mask(236, 134, 252, 154) | c.ellipse_mask(236, 126, 252, 142), 0)
     # a road winding up the hill
     road = c.line_mask([(90, 281), (150, 236), (200, 200), (244, 156)], 14)
     c.put(road & hill | road & (ys > 240), 9)
     # the near ground and the hero
-    ground = SC.ridge(c, 250, 20, seed=8, knots=5)
+    ground = scenery.ridge(c, 250, 20, seed=8, knots=5)
     c.put(ground, 2)
-    c.put(ground & ~_shift(ground, 2, 0), 5)
+    c.put(ground & ~shift(ground, 2, 0), 5)
     c.put(c.line_mask([(60, 281), (100, 262), (150, 236)], 18) & ground, 7)
     hero(c, 96, 268, 118, dark=1, mid=6, light=11, hi=15)
     # trees at the side
@@ -274,7 +274,7 @@ def bust(fn, k):
     """An item's drawing of a person painted k times larger, with its mask."""
     import items
     size = items.N
-    c = ScaledCanvas(size, k, fill=P.BLACK)
+    c = ScaledCanvas(size, k, fill=palettes.BLACK)
     ys, xs = np.mgrid[0:size * k, 0:size * k]
     saved = items.XS, items.YS
     items.XS, items.YS = (xs - (k - 1) / 2) / k, (ys - (k - 1) / 2) / k
@@ -289,16 +289,16 @@ def bust(fn, k):
 def brok(c):
     """Brok Brokík himself: fair hair, a green hat with a feather, a grin."""
     import items
-    items.portrait(c, hair=P.YELLOW, clothes=P.GREEN, hat="pointed", hat_colour=P.GREEN,
-                   mouth="grin")
-    c.put(c.line_mask([(27, 2), (35, 0)], 1), P.WHITE)
+    items.portrait(c, hair=palettes.YELLOW, clothes=palettes.GREEN, hat="pointed",
+                   hat_colour=palettes.GREEN, mouth="grin")
+    c.put(c.line_mask([(27, 2), (35, 0)], 1), palettes.WHITE)
 
 
 def guys():
     """The cast of the story together, as a picture for the album's last page."""
     import items
     W, H = 320, 200
-    pal = P.ENDING
+    pal = palettes.ENDING
     full = np.zeros((H, W, 3))
     filled = np.zeros((H, W), bool)
 
@@ -367,4 +367,4 @@ def guys():
 
 
 def S_crenels(c):
-    return SC.crenels(c, 0, c.w, 84, 8, 6, 6)
+    return scenery.crenels(c, 0, c.w, 84, 8, 6, 6)

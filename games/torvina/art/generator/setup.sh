@@ -7,6 +7,8 @@ cd "$(dirname "$0")"
 PACKAGES="python3 python3-pil python3-numpy python3-cairosvg fonts-lobster fonts-averia-serif-gwf npm"
 missing=""
 for p in $PACKAGES; do
+  # an npm that came with another Node.js package (one that conflicts with Debian's npm) will do
+  [ "$p" = npm ] && command -v npm >/dev/null 2>&1 && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
 done
 if [ -n "$missing" ]; then

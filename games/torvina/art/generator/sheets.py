@@ -4,7 +4,12 @@ import pathlib
 
 from PIL import Image, ImageDraw
 
-GREY, LIGHT, DARK = (170, 170, 170), (255, 255, 255), (85, 85, 85)
+import palettes
+
+# the board cell's face and its lit and shaded bevel, in the play screen's colours
+GREY = palettes.colour(palettes.GREY)
+LIGHT = palettes.colour(palettes.WHITE)
+DARK = palettes.colour(palettes.DARK_GREY)
 
 
 def cell(icon, pad=3):
@@ -19,7 +24,8 @@ def cell(icon, pad=3):
     return out
 
 
-def sheet(images, path, cols=8, scale=4, gap=4, background=(0, 0, 121), in_cell=False):
+def sheet(images, path, cols=8, scale=4, gap=4, background=palettes.colour(palettes.FIELD),
+          in_cell=False):
     images = [cell(i) if in_cell else i.convert("RGB") for i in images]
     if not images:
         return
