@@ -262,10 +262,6 @@ void PrintSolveRecords(std::FILE* out, const std::string& file, const Solver& so
         "the search stopped at its budget of " + std::to_string(options.budget) +
             " states before it had seen every state",
         "raise it with --budget N");
-  if (report.copiesCut)
-    add(false, "copies-cut",
-        std::to_string(report.copiesCut) +
-            " steps were not followed because they made more copies of an item than the search follows");
   if (report.missingRecords)
     add(false, "missing-records",
         std::to_string(report.missingRecords) +
@@ -295,6 +291,9 @@ void PrintSolveRecords(std::FILE* out, const std::string& file, const Solver& so
   summary += "; " + std::to_string(report.deadEntries) + " dead ends" + (report.complete ? "" : " so far");
   if (report.deadEnds.size() < report.deadEntries)
     summary += " (" + std::to_string(report.deadEntries - report.deadEnds.size()) + " of them not listed)";
+  if (report.copiesCut)
+    summary += "; " + std::to_string(report.copiesCut) +
+               " steps not followed (they made more copies of an item than the search follows)";
   summary += scriptNote;
   PrintDiagnostics(out, Format::Json, records, {file, summary, report.won ? WayLine(solver, report.winning) : ""});
 }
