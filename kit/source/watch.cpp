@@ -25,6 +25,12 @@ constexpr int kQuietMs = 200;
 // A burst that never goes quiet (a file written on and on) is reported after this.
 constexpr auto kLongestBurst = std::chrono::seconds(2);
 
+// Hidden names (an editor's swap file, .git) and backups (name~) are no part of a source.
+bool Ignored(const char* name) {
+  const size_t n = std::strlen(name);
+  return n == 0 || name[0] == '.' || name[n - 1] == '~';
+}
+
 class Inotify {
  public:
   Inotify() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
@@ -44,7 +50,11 @@ class Inotify {
     for (fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
          !ec && it != end; it.increment(ec)) {
       std::error_code tc;
-      if (it->is_directory(tc) && !it->is_symlink(tc)) Add(it->path().string());
+      if (!it->is_directory(tc) || it->is_symlink(tc)) continue;
+      if (Ignored(it->path().filename().c_str()))
+        it.disable_recursion_pending();  // .git, say
+      else
+        Add(it->path().string());
     }
     return wd;
   }
@@ -63,11 +73,6 @@ class Inotify {
   int fd_;
   std::map<int, std::string> folders_;  // by watch descriptor
 };
-
-bool Ignored(const char* name) {
-  const size_t n = std::strlen(name);
-  return n == 0 || name[0] == '.' || name[n - 1] == '~';
-}
 
 enum class Drained { Nothing, Changed, SourceGone };
 
