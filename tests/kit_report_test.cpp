@@ -308,6 +308,12 @@ TEST(KitJson, BuildErrorsAreRecordsOfTheirKind) {
     EXPECT_EQ(r.line, c.line) << c.what;
     if (c.column) EXPECT_EQ(r.column, c.column) << c.what;
     EXPECT_FALSE(fs::exists(s.Path("out"))) << c.what;
+    // check and solve on the source report the same record.
+    for (const char* command : {"check", "solve"}) {
+      const auto other = s.Kit({command, "src", "--format", "json"});
+      EXPECT_EQ(other.exitCode, 2) << command;
+      EXPECT_EQ(Lines(other.out), Lines(json.out)) << command;
+    }
     const auto text = s.Kit({"build", "src", "out"});
     EXPECT_EQ(text.exitCode, 2);
     EXPECT_EQ(text.out, "");
@@ -525,6 +531,7 @@ TEST(KitWatch, WhatIsNoSourceOrAnOutInsideItIsRefused) {
       {{"watch", "disk", "out"}, "disk/verbs.toml:1:1: error: missing: a game source holds verbs.toml\n"},
       {{"watch", "nowhere", "out"}, "nowhere:1:1: error: not a folder\n"},
       {{"watch", "src", "src/out"}, "src/out:1:1: error: the output folder lies inside the source folder src"},
+      {{"watch", "src", "src"}, "src:1:1: error: the output folder is the source folder src"},
       {{"watch", "src"}, "usage: morvane-kit watch SRC OUT"},
   };
   for (const auto& c : cases) {

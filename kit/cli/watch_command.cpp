@@ -80,7 +80,10 @@ int WatchCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   RequireSource(src);
   // Each build would change the source it watches, and so on without end.
   if (Within(outDir, src))
-    Fail({outDir}, "out-refused", "the output folder lies inside the source folder " + src + "; nothing was changed");
+    Fail({outDir}, "out-refused",
+         std::string(Within(src, outDir) ? "the output folder is the source folder "
+                                         : "the output folder lies inside the source folder ") +
+             src + "; nothing was changed");
 
   StopSignals stop;
   if (stop.Fd() < 0) Fail({src}, "watch-error", std::string("cannot wait for Ctrl+C: ") + std::strerror(errno));
