@@ -11,10 +11,11 @@
 #include "common/packed_image.h"
 #include "engine/world/formats.h"
 #include "engine/world/scramble.h"
-#include "kit/cli/commands.h"
 #include "kit/analysis/game.h"
-#include "kit/source/text.h"
 #include "kit/analysis/ways.h"
+#include "kit/cli/commands.h"
+#include "kit/cli/report.h"
+#include "kit/source/text.h"
 #include "platform/codepage.h"
 
 namespace kit {
@@ -49,16 +50,18 @@ struct Checker {
   const FileSet& files;
   std::set<std::string> off;
   std::vector<std::string> lines;
+  std::vector<Diagnostic> diagnostics;
   int errors = 0, warnings = 0;
 
   Checker(const LoadedGame& g, std::set<std::string> disabled) : game(g), files(g.built.files), off(std::move(disabled)) {}
 
   void Report(bool error, const std::string& id, const std::string& file, int index, const std::string& message) {
     if (off.count(id)) return;
-    std::string where = file + ":" + std::to_string(std::max(index, 1));
+    Diagnostic d{file, std::max(index, 1), 0, error, id, message, {}};
     if (game.fromSource)
-      if (const Where* w = game.built.origins.Find(file, index)) where = w->file + ":" + std::to_string(std::max(w->line, 1));
-    lines.push_back(where + (error ? ": error: " : ": warning: ") + message + " [" + id + "]");
+      if (const Where* w = game.built.origins.Find(file, index)) d.file = w->file, d.line = std::max(w->line, 1);
+    lines.push_back(TextLine(d));
+    diagnostics.push_back(std::move(d));
     (error ? errors : warnings)++;
   }
   void Error(const std::string& id, const std::string& file, int index, const std::string& m) { Report(true, id, file, index, m); }
@@ -429,6 +432,7 @@ CheckResult CheckGame(const LoadedGame& game, const std::set<std::string>& disab
   c.Messages(messageCount, tables);
   CheckResult r;
   r.lines = std::move(c.lines);
+  r.diagnostics = std::move(c.diagnostics);
   r.errors = c.errors;
   r.warnings = c.warnings;
   int items = 0, pictures = 0;
@@ -452,10 +456,13 @@ int CheckCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   std::vector<std::string> pos;
   std::vector<std::pair<std::string, std::string>> opts;
   std::string error;
-  if (!SplitArgs(args, {}, {"--no"}, pos, opts, error)) return Usage(err, error);
+  if (!SplitArgs(args, {}, {"--no", kFormatOption}, pos, opts, error)) return Usage(err, error);
+  Format format;
+  if (!ReadFormat(opts, format, error)) return Usage(err, error);
   if (pos.size() != 1) return Usage(err, "check takes DISK or SRC");
   std::set<std::string> disabled;
   for (const auto& [name, id] : opts) {
+    if (name != "--no") continue;
     bool known = false;
     std::vector<std::string> ids;
     for (const auto& c : Checks()) known = known || id == c.id, ids.push_back(c.id);
@@ -464,8 +471,7 @@ int CheckCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   }
   const LoadedGame game = LoadGame(pos[0]);
   const CheckResult r = CheckGame(game, disabled);
-  for (const auto& line : r.lines) std::fprintf(out, "%s\n", line.c_str());
-  std::fprintf(out, "%s\n", r.summary.c_str());
+  PrintDiagnostics(out, format, r.diagnostics, {pos[0], r.summary, {}});
   return r.errors ? kExitProblems : kExitOk;
 }
 

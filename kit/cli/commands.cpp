@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "kit/cli/report.h"
 #include "kit/source/build.h"
 #include "kit/source/diagnostics.h"
 #include "kit/source/files.h"
@@ -28,25 +29,30 @@ constexpr const char* kOutRule =
     "is, holds or lies inside the input. --force replaces another folder on purpose.\n";
 
 const KitCommand kCommands[] = {
-    {"build", "SRC OUT [--nearest] [--force]", "the data files of a game source",
+    {"build", "SRC OUT [--nearest] [--force] [--format json]", "the data files of a game source",
      "Builds every data file korvex reads from the game source SRC (a folder holding\n"
      "verbs.toml) into the folder OUT, and INTRO.PTX, MORVANE.FAQ and README.TXT when the\n"
      "source has them. Nothing is written on an error.\n"
-     "  --nearest   a pixel of a colour the screen lacks takes the nearest of its colours\n"
-     "  --force     replace OUT even when the kit did not write it\n",
+     "  --nearest       a pixel of a colour the screen lacks takes the nearest of its colours\n"
+     "  --force         replace OUT even when the kit did not write it\n"
+     "  --format json   report as JSON Lines: one object a line for each problem, then a\n"
+     "                  summary (kit/README.md describes the fields)\n",
      BuildCommand},
     {"unpack", "DISK SRC [--force]", "a game's data files as an editable source",
      "Writes the data files of the folder DISK as a game source SRC that builds back to the\n"
      "same bytes. Only the game's own files are read; what was left out is said.\n"
      "  --force     replace SRC even when the kit did not write it\n",
      UnpackCommand},
-    {"check", "DISK|SRC [--no CHECK-ID]...", "problems of a game, and its statistics",
+    {"check", "DISK|SRC [--no CHECK-ID]... [--format json]", "problems of a game, and its statistics",
      "Lists the problems of a game (a built disk or a source), one a line, then its\n"
      "statistics.\n"
-     "  --no ID     leave out the check ID (kit/README.md lists them)\n"
+     "  --no ID         leave out the check ID (kit/README.md lists them)\n"
+     "  --format json   report as JSON Lines: one object a line for each problem, then the\n"
+     "                  statistics as a summary (kit/README.md describes the fields)\n"
      "Exit codes: 0 without errors, 1 with errors, 2 for a bad usage or source.\n",
      CheckCommand},
-    {"solve", "DISK|SRC [--script FILE] [--budget N|TIME]... [--seed N]", "a shortest way to win, and the dead ends",
+    {"solve", "DISK|SRC [--script FILE] [--budget N|TIME]... [--seed N] [--format json]",
+     "a shortest way to win, and the dead ends",
      "Searches every way through the game: the shortest win (in commands) and every dead\n"
      "end (a state from which it can no longer be won).\n"
      "  --script FILE   write the win as an input script that korvex replays\n"
@@ -54,9 +60,22 @@ const KitCommand kCommands[] = {
      "  --budget TIME   stop after TIME, as 90s, 2m or 1h (default 60s); give both to set both\n"
      "  --seed N        the korvex seed whose lock code the search plays (0..4294967295;\n"
      "                  default 1); the script is valid for korvex --seed N\n"
+     "  --format json   report as JSON Lines: the dead ends and the limits as records, the\n"
+     "                  result and its figures as a summary (kit/README.md)\n"
      "Exit codes: 0 winnable without dead ends, 1 otherwise or when a limit stopped it,\n"
      "2 for a bad usage or source.\n",
      SolveCommand},
+    {"watch", "SRC OUT [--nearest] [--format json]", "build and check again on every change",
+     "Builds the game source SRC into OUT and checks it, as build and check do, and again\n"
+     "whenever a file in SRC or a folder below it changes (a burst of changes counts once),\n"
+     "printing the fresh report each time. OUT may not lie inside SRC; it is replaced as\n"
+     "build replaces it. An error in the source is reported and the watch goes on; Ctrl+C\n"
+     "(or SIGTERM) ends it.\n"
+     "  --nearest       a pixel of a colour the screen lacks takes the nearest of its colours\n"
+     "  --format json   each report as JSON Lines, ended by its summary record\n"
+     "Exit codes: 0 when ended by Ctrl+C or SIGTERM, 2 for a bad usage, a folder that is not\n"
+     "a source, an OUT that cannot be written, or a source folder that went away.\n",
+     WatchCommand},
     {"map", "DISK|SRC OUT.png", "the world drawn for people",
      "Draws the places, their exits and what lies there as the PNG picture OUT.png.\n", MapCommand},
     {"text", "IN OUT [--to-utf8]", "UTF-8 to the Kamenický code page, or back",
@@ -134,6 +153,7 @@ int Usage(std::FILE* err, const std::string& message) {
 
 int RunKit(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   current = nullptr;
+  ResetRunningFormat();
   if (args.empty()) return Usage(err, "");
   const std::string& name = args[0];
   const std::vector<std::string> rest(args.begin() + 1, args.end());
@@ -158,12 +178,15 @@ int RunKit(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
   }
   current = command;
   struct Forget {
-    ~Forget() { current = nullptr; }
+    ~Forget() {
+      current = nullptr;
+      ResetRunningFormat();
+    }
   } forget;
   try {
     return command->run(rest, out, err);
   } catch (const SourceError& e) {
-    std::fprintf(err, "%s\n", e.Line().c_str());
+    PrintSourceError(out, err, e);
     return kExitUsage;
   } catch (const std::bad_alloc&) {
     std::fprintf(err, "morvane-kit: out of memory\n");
@@ -210,18 +233,32 @@ int BuildCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   std::vector<std::string> pos;
   std::vector<std::pair<std::string, std::string>> opts;
   std::string error;
-  if (!SplitArgs(args, {"--nearest", "--force"}, {}, pos, opts, error)) return Usage(err, error);
+  if (!SplitArgs(args, {"--nearest", "--force"}, {kFormatOption}, pos, opts, error)) return Usage(err, error);
+  Format format;
+  if (!ReadFormat(opts, format, error)) return Usage(err, error);
   if (pos.size() != 2) return Usage(err, "build takes SRC and OUT");
   BuildOptions options;
   options.nearest = HasOption(opts, "--nearest");
-  if (!IsDirectory(pos[0])) Fail({pos[0]}, "not a folder");
-  if (!IsSourceFolder(pos[0])) Fail({JoinPath(pos[0], "verbs.toml")}, "missing: a game source holds verbs.toml");
-  BuiltGame game = BuildGame(pos[0], options);
+  RequireSource(pos[0]);
+  const size_t count = BuildInto(pos[0], pos[1], options, HasOption(opts, "--force"));
+  PrintDiagnostics(out, format, {}, {pos[0], "built " + std::to_string(count) + " files into " + pos[1], {}});
+  return kExitOk;
+}
+
+void RequireSource(const std::string& src) {
+  if (!IsDirectory(src)) Fail({src}, "not-a-source", "not a folder");
+  if (!IsSourceFolder(src))
+    Fail({JoinPath(src, "verbs.toml")}, "not-a-source", "missing: a game source holds verbs.toml");
+}
+
+size_t BuildInto(const std::string& src, const std::string& out, const BuildOptions& options, bool force,
+                 BuiltGame* built) {
+  BuiltGame game = BuildGame(src, options);
   std::vector<OutFile> files;
   for (const auto& [name, bytes] : game.files.Files()) files.push_back({name, *bytes, false});
-  WriteFolderAtomically(pos[1], files, {"build", {{"the source folder", pos[0]}}, HasOption(opts, "--force"), true});
-  std::fprintf(out, "built %zu files into %s\n", files.size(), pos[1].c_str());
-  return kExitOk;
+  WriteFolderAtomically(out, files, {"build", {{"the source folder", src}}, force, true});
+  if (built) *built = std::move(game);
+  return files.size();
 }
 
 int TextCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {

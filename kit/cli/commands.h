@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/source/build.h"
+
 namespace kit {
 
 int RunKit(const std::vector<std::string>& args, std::FILE* out = stdout, std::FILE* err = stderr);
@@ -24,6 +26,14 @@ bool HasOption(const std::vector<std::pair<std::string, std::string>>& options, 
 // The installer's 45 file names, in its order and case.
 const std::vector<std::string>& DistributionNames();
 
+// Ends with a source error (exit 2) unless src is a game source folder.
+void RequireSource(const std::string& src);
+// Builds the source src into the folder out as build does (the same guard and marker, so
+// that build and watch may replace each other's output); the number of files written.
+// Throws SourceError.
+size_t BuildInto(const std::string& src, const std::string& out, const BuildOptions& options, bool force,
+                 BuiltGame* built = nullptr);
+
 int BuildCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int UnpackCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int CheckCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
@@ -32,5 +42,6 @@ int MapCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
 int TextCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int DistCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int WebCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);  // kit/web.cpp
+int WatchCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);  // kit/cli/watch_command.cpp
 
 }  // namespace kit

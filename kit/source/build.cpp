@@ -12,7 +12,8 @@ namespace building {
 
 toml::table Builder::Toml(const std::string& name, bool required) {
   auto t = ParseTomlFile(FixedPath(name), Shown(name));
-  if (!t && required) Fail({Shown(name)}, "missing: a game source needs " + name + " (see the kit's README)");
+  if (!t && required)
+    Fail({Shown(name)}, "missing-file", "missing: a game source needs " + name + " (see the kit's README)");
   return t ? std::move(*t) : toml::table{};
 }
 
@@ -28,13 +29,14 @@ int Builder::Resolve(const toml::node& node, const std::map<std::string, int>& k
   const std::string key = StringOf(node, file, what);
   auto it = keys.find(key);
   if (it == keys.end())
-    Fail(At(file, node), std::string("no ") + what + " has the key " + Quoted(key) + Suggest(key, Keys(keys)));
+    Fail(At(file, node), "unknown-name",
+         std::string("no ") + what + " has the key " + Quoted(key) + Suggest(key, Keys(keys)));
   return it->second;
 }
 
 Picture Builder::Png(const std::string& relative, const Where& where, Palette palette) {
   const std::string path = PathOf(relative, where);
-  if (!ReadFile(path)) Fail(where, "the picture " + Quoted(relative) + " does not exist");
+  if (!ReadFile(path)) Fail(where, "missing-file", "the picture " + Quoted(relative) + " does not exist");
   return ReadPicturePng(path, Shown(relative), palette, options.nearest);
 }
 
@@ -42,9 +44,10 @@ std::string Builder::Record(const std::string& relative, const Where& where, Pal
   const Picture p = Png(relative, where, palette);
   std::string record = EncodeRecord(p, recordSize);
   if (record.empty())
-    Fail({Shown(relative)}, "the picture is " + std::to_string(p.width) + " x " + std::to_string(p.height) +
-                                " pixels and needs " + std::to_string(PictureBytesUsed(p.width, p.height)) +
-                                " bytes; its record holds " + std::to_string(recordSize));
+    Fail({Shown(relative)}, "picture-size",
+         "the picture is " + std::to_string(p.width) + " x " + std::to_string(p.height) + " pixels and needs " +
+             std::to_string(PictureBytesUsed(p.width, p.height)) + " bytes; its record holds " +
+             std::to_string(recordSize));
   return record;
 }
 

@@ -15,7 +15,20 @@ std::string SourceError::Line() const {
   return out;
 }
 
+Diagnostic SourceError::Record() const { return {where.file, where.line, where.column, true, id, what(), {}}; }
+
+std::string TextLine(const Diagnostic& d) {
+  std::string out = d.file + ':' + std::to_string(std::max(d.line, 1));
+  if (d.column > 0) out += ':' + std::to_string(d.column);
+  out += d.error ? ": error: " : ": warning: ";
+  out += d.message;
+  if (!d.id.empty()) out += " [" + d.id + "]";
+  if (!d.hint.empty()) out += "\n  " + d.hint;
+  return out;
+}
+
 void Fail(const Where& where, const std::string& message) { throw SourceError(where, message); }
+void Fail(const Where& where, const char* id, const std::string& message) { throw SourceError(where, id, message); }
 
 using platform::EditDistance;
 

@@ -19,14 +19,38 @@ struct Where {
   int line = 0, column = 0;
 };
 
-// One error in the source: "FILE:LINE:COLUMN: error: MESSAGE".
+// One problem found in a game, as every command reports it: the author's file, line and
+// column (0 when unknown), error or warning, its id (a check id, or the kind of a build
+// error), the message and, where there is one, a hint how to mend it.
+struct Diagnostic {
+  std::string file;
+  int line = 0, column = 0;
+  bool error = true;
+  std::string id, message, hint;
+};
+
+// The text form of a record: "FILE:LINE[:COLUMN]: error|warning: MESSAGE [ID]" (the column
+// only when known), the hint on a line of its own below.
+std::string TextLine(const Diagnostic& d);
+
+// The id of a build error whose kind has no id of its own: the source does not follow its
+// format (a missing key, a number given twice, a wrong combination).
+inline constexpr const char* kSourceFormatId = "source-format";
+
+// One error in the source: "FILE:LINE:COLUMN: error: MESSAGE"; id names its kind.
 struct SourceError : std::runtime_error {
   Where where;
+  std::string id = kSourceFormatId;
   explicit SourceError(Where w, const std::string& message) : std::runtime_error(message), where(std::move(w)) {}
+  SourceError(Where w, std::string kind, const std::string& message)
+      : std::runtime_error(message), where(std::move(w)), id(std::move(kind)) {}
   std::string Line() const;
+  Diagnostic Record() const;
 };
 
 [[noreturn]] void Fail(const Where& where, const std::string& message);
+// The same with the id of the error's kind (kit/README.md lists them).
+[[noreturn]] void Fail(const Where& where, const char* id, const std::string& message);
 
 // " (did you mean 'lantern'?)" for the closest of the known names, or "" when none is
 // close enough to be a likely slip.

@@ -48,13 +48,16 @@ std::string ToKamenicky(std::string_view utf8, const Where& where) {
         column += 4;
         continue;
       }
-      Fail({where.file, where.line, here}, "a backslash starts an escape: \\\\ for a backslash or \\xNN for a byte");
+      Fail({where.file, where.line, here}, "text-escape",
+           "a backslash starts an escape: \\\\ for a backslash or \\xNN for a byte");
     }
     const char32_t cp = platform::DecodeUtf8(utf8, pos);
     ++column;
-    if (cp == 0xFFFD) Fail({where.file, where.line, here}, "the text is not valid UTF-8");
+    if (cp == 0xFFFD) Fail({where.file, where.line, here}, "text-utf8", "the text is not valid UTF-8");
     const int code = platform::UnicodeToKamenicky(cp);
-    if (code < 0) Fail({where.file, where.line, here}, "the character " + CharName(cp) + " is not in the Kamenický code page");
+    if (code < 0)
+      Fail({where.file, where.line, here}, "text-codepage",
+           "the character " + CharName(cp) + " is not in the Kamenický code page");
     out += char(code);
   }
   return out;
@@ -145,9 +148,11 @@ std::string TextFileToKamenicky(std::string_view utf8, const std::string& file) 
       continue;
     }
     const char32_t cp = platform::DecodeUtf8(utf8, pos);
-    if (cp == 0xFFFD) Fail({file, line, column}, "the text is not valid UTF-8");
+    if (cp == 0xFFFD) Fail({file, line, column}, "text-utf8", "the text is not valid UTF-8");
     const int code = platform::UnicodeToKamenicky(cp);
-    if (code < 0) Fail({file, line, column}, "the character " + CharName(cp) + " is not in the Kamenický code page");
+    if (code < 0)
+      Fail({file, line, column}, "text-codepage",
+           "the character " + CharName(cp) + " is not in the Kamenický code page");
     out += char(code);
     ++column;
   }

@@ -55,8 +55,9 @@ class LimitScan {
     size_t end = std::min(i_, s_.size());
     if (end > lineStart_ && s_[end - 1] == '\r') --end;
     if (end - lineStart_ > kMaxTomlLineBytes)
-      Fail({shown_, line_, 1}, "the line is longer than " + std::to_string(kMaxTomlLineBytes) +
-                                   " bytes; the kit reads TOML lines of at most 64 KiB");
+      Fail({shown_, line_, 1}, "too-large",
+           "the line is longer than " + std::to_string(kMaxTomlLineBytes) +
+               " bytes; the kit reads TOML lines of at most 64 KiB");
   }
   int Column(size_t at) const {
     int column = 1;
@@ -104,9 +105,9 @@ class LimitScan {
       else
         while (i_ < s_.size() && IsBareKeyChar(s_[i_])) Next();
       if (++parts > kMaxTomlKeyParts)
-        Fail({shown_, line_, Column(start)}, "a key of more than " + std::to_string(kMaxTomlKeyParts) +
-                                                 " parts joined by dots (the kit reads keys of at most " +
-                                                 std::to_string(kMaxTomlKeyParts) + ")");
+        Fail({shown_, line_, Column(start)}, "too-large",
+             "a key of more than " + std::to_string(kMaxTomlKeyParts) +
+                 " parts joined by dots (the kit reads keys of at most " + std::to_string(kMaxTomlKeyParts) + ")");
       SkipBlanks();
       if (i_ >= s_.size() || s_[i_] != '.') return;
       Next();
@@ -131,13 +132,14 @@ void CheckTomlLimits(std::string_view text, const std::string& shown) { LimitSca
 std::optional<toml::table> ParseTomlFile(const std::string& path, const std::string& shown) {
   auto bytes = ReadFile(path);
   if (!bytes) return std::nullopt;
-  if (bytes->size() > kMaxTomlBytes) Fail({shown}, "the file is larger than " + std::to_string(kMaxTomlBytes) + " bytes");
+  if (bytes->size() > kMaxTomlBytes)
+    Fail({shown}, "too-large", "the file is larger than " + std::to_string(kMaxTomlBytes) + " bytes");
   CheckTomlLimits(*bytes, shown);
   try {
     return toml::parse(*bytes, shown);
   } catch (const toml::parse_error& e) {
     const auto& where = e.source().begin;
-    Fail({shown, int(where.line), int(where.column)}, std::string(e.description()));
+    Fail({shown, int(where.line), int(where.column)}, "toml-syntax", std::string(e.description()));
   }
 }
 
@@ -171,7 +173,7 @@ Fields::Fields(const toml::table& table, const std::string& file, std::vector<st
       for (const auto& a : allowed) expected += (expected.empty() ? "" : ", ") + a;
       std::string hint = Suggest(k, allowed);
       if (hint.empty()) hint = " (known keys here: " + expected + ")";
-      Fail(w, "unknown key " + Quoted(k) + hint);
+      Fail(w, "unknown-key", "unknown key " + Quoted(k) + hint);
     }
   }
 }
@@ -184,18 +186,21 @@ Where Fields::WhereOf(std::string_view key) const {
 }
 
 std::string StringOf(const toml::node& node, const std::string& file, std::string_view what) {
-  if (!node.is_string()) Fail(At(file, node), std::string(what) + " must be a text in quotes, not " + TypeName(node));
+  if (!node.is_string())
+    Fail(At(file, node), "value-type", std::string(what) + " must be a text in quotes, not " + TypeName(node));
   return std::string(*node.value<std::string_view>());
 }
 
 int64_t IntegerIn(const toml::node& node, const std::string& file, int64_t low, int64_t high, std::string_view what) {
-  if (!node.is_integer()) Fail(At(file, node), std::string(what) + " must be a whole number, not " + TypeName(node));
+  if (!node.is_integer())
+    Fail(At(file, node), "value-type", std::string(what) + " must be a whole number, not " + TypeName(node));
   const int64_t v = *node.value<int64_t>();
   if (v < low || v > high) {
     std::string hint;
     if (v == high + 1) hint = " (one past the last)";
-    Fail(At(file, node), std::string(what) + " " + std::to_string(v) + " is outside " + std::to_string(low) + ".." +
-                             std::to_string(high) + hint);
+    Fail(At(file, node), "value-range",
+         std::string(what) + " " + std::to_string(v) + " is outside " + std::to_string(low) + ".." +
+             std::to_string(high) + hint);
   }
   return v;
 }
@@ -215,21 +220,21 @@ std::optional<int64_t> Fields::Integer(std::string_view key, int64_t low, int64_
 std::optional<bool> Fields::Boolean(std::string_view key) const {
   const toml::node* n = Get(key);
   if (!n) return std::nullopt;
-  if (!n->is_boolean()) Fail(At(file_, *n), Quoted(key) + " must be true or false, not " + TypeName(*n));
+  if (!n->is_boolean()) Fail(At(file_, *n), "value-type", Quoted(key) + " must be true or false, not " + TypeName(*n));
   return *n->value<bool>();
 }
 
 const toml::array* Fields::Array(std::string_view key) const {
   const toml::node* n = Get(key);
   if (!n) return nullptr;
-  if (!n->is_array()) Fail(At(file_, *n), Quoted(key) + " must be a list [ ... ], not " + TypeName(*n));
+  if (!n->is_array()) Fail(At(file_, *n), "value-type", Quoted(key) + " must be a list [ ... ], not " + TypeName(*n));
   return n->as_array();
 }
 
 const toml::table* Fields::Table(std::string_view key) const {
   const toml::node* n = Get(key);
   if (!n) return nullptr;
-  if (!n->is_table()) Fail(At(file_, *n), Quoted(key) + " must be a table, not " + TypeName(*n));
+  if (!n->is_table()) Fail(At(file_, *n), "value-type", Quoted(key) + " must be a table, not " + TypeName(*n));
   return n->as_table();
 }
 
