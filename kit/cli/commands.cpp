@@ -66,14 +66,16 @@ const KitCommand kCommands[] = {
      TextCommand},
     {"dist", "DISK OUT [--force]", "the distribution disk",
      "Writes the distribution disk of the built game DISK into OUT: the installer's 45\n"
-     "files (the game's data files, the texts, KORVEX.EXE, TELLAR2.EXE, !TORVINA.BAT) and\n"
-     "install, which copies them to a player's drive.\n"
+     "files (the game's data files, the texts, KORVEX.EXE, TELLAR2.EXE, !TORVINA.BAT),\n"
+     "the game's GAME.INI when DISK has one, and install, which copies them to a player's\n"
+     "drive. A disk that lacks files of the list is refused with every missing name.\n"
      "  --force     replace OUT even when the kit did not write it\n",
      DistCommand},
     {"web", "DISK OUT [--title TEXT] [--engine SITE] [--force]", "the game as a web page (the page program from ./web)",
      "Writes the game DISK as a static web page into OUT, from the page program that ./web\n"
      "built (build-web/site, or the site named by --engine).\n"
-     "  --title TEXT    the page's title (default: the folder's name)\n"
+     "  --title TEXT    the page's title (default: the game's name from its GAME.INI,\n"
+     "                  else Torvina)\n"
      "  --engine SITE   the folder of a built site to take the page program from\n"
      "  --force         replace OUT even when the kit did not write it\n",
      WebCommand},
@@ -217,6 +219,7 @@ int BuildCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   if (!IsDirectory(pos[0])) Fail({pos[0]}, "not a folder");
   if (!IsSourceFolder(pos[0])) Fail({JoinPath(pos[0], "verbs.toml")}, "missing: a game source holds verbs.toml");
   BuiltGame game = BuildGame(pos[0], options);
+  for (const auto& note : game.notes) std::fprintf(out, "%s\n", note.c_str());
   std::vector<OutFile> files;
   for (const auto& [name, bytes] : game.files.Files()) files.push_back({name, *bytes, false});
   WriteFolderAtomically(pos[1], files, {"build", {{"the source folder", pos[0]}}, HasOption(opts, "--force"), true});
