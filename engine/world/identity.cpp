@@ -33,12 +33,14 @@ GameIdentity ParseIdentity(std::string_view bytes) {
     const size_t end = bytes.find('\n');
     std::string_view line = bytes.substr(0, end);
     bytes = end == std::string_view::npos ? std::string_view{} : bytes.substr(end + 1);
-    line = Trimmed(line);
-    if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') continue;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view bare = Trimmed(line);
+    if (bare.empty() || bare[0] == ';' || bare[0] == '#' || bare[0] == '[') continue;
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;
     const std::string_view key = Trimmed(line.substr(0, equals));
-    const std::string value(Trimmed(line.substr(equals + 1)));
+    // The value is kept as written (a banner may start with blanks), the line end aside.
+    const std::string value(line.substr(equals + 1));
     if (key == "name")
       identity.name = value;
     else if (key == "banner")

@@ -28,6 +28,16 @@ constexpr const char* kOutRule =
     "is, holds or lies inside the input. --force replaces another folder on purpose.\n";
 
 const KitCommand kCommands[] = {
+    {"new", "DIR [--name NAME]", "the source of a new game, ready to build and play",
+     "Writes into DIR (which must not exist, or be empty) the source of a small game that\n"
+     "builds, checks clean and can be won as it is: four places, a few items and rules, an\n"
+     "introduction, an ending, game.toml with the game's name and every picture the disk\n"
+     "needs, drawn as placeholders in the right sizes and colours. Its files are commented\n"
+     "to show the format; replace them piece by piece.\n"
+     "  --name NAME   the game's name (default: DIR's own name), at most 40 characters of the\n"
+     "                Kamenický code page\n"
+     "Exit codes: 0 written, 2 for a bad usage, a DIR that is not empty or a bad name.\n",
+     NewCommand},
     {"build", "SRC OUT [--nearest] [--force]", "the data files of a game source",
      "Builds every data file korvex reads from the game source SRC (a folder holding\n"
      "verbs.toml) into the folder OUT, and INTRO.PTX, MORVANE.FAQ and README.TXT when the\n"

@@ -24,6 +24,7 @@ bool HasOption(const std::vector<std::pair<std::string, std::string>>& options, 
 // The installer's 45 file names, in its order and case.
 const std::vector<std::string>& DistributionNames();
 
+int NewCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);  // new_command.cpp
 int BuildCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int UnpackCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int CheckCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
