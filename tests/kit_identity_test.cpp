@@ -122,6 +122,14 @@ TEST(KitNew, WritesOnlyIntoANewOrEmptyFolderAndOnlyANameTheGameCanShow) {
     EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
     EXPECT_EQ(Names(dir.path()), before) << "nothing written";
   }
+  // The command says what it takes, and takes one folder.
+  TempDir here;
+  auto help = Kit({"new", "--help"}, here.path());
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.starts_with("usage: morvane-kit new DIR [--name NAME]")) << help.out;
+  EXPECT_EQ(Kit({"new"}, here.path()).exitCode, 2);
+  EXPECT_EQ(Kit({"new", "a", "b"}, here.path()).exitCode, 2);
+  EXPECT_TRUE(fs::is_empty(here.path()));
   // An empty folder is taken; a name with quotes and a backslash reaches the disk as given.
   TempDir dir;
   fs::create_directories(dir.File("game"));
