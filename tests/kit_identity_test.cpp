@@ -225,6 +225,32 @@ TEST(GameIdentity, TheWindowIsTitledByTheGamesName) {
   EXPECT_EQ(world::kIdentityFile, installer::kIdentityFile);
 }
 
+TEST(GameIdentity, TheWebPageIsTitledByTheGamesName) {
+  TempDir dir;
+  fs::create_directories(dir.File("site"));
+  for (const char* name : {"morvane.js", "morvane.wasm", "page.js", "page.css"})
+    dir.Write(std::string("site/") + name, name);
+  dir.Write("site/index.html", "<html><head><title>x</title></head></html>\n");
+  ASSERT_EQ(Kit({"new", "game", "--name", "Hrad & věž"}, dir.path()).exitCode, 0);
+  ASSERT_EQ(Kit({"build", "game", "disk"}, dir.path()).exitCode, 0);
+  fs::create_directories(dir.File("plain"));
+  testing_support::WriteFixtureGame(dir.File("plain"));
+  struct Case {
+    std::vector<std::string> args;
+    const char* title;
+  } cases[] = {
+      {{"web", "disk", "page", "--engine", "site"}, "<title>Hrad &amp; věž</title>"},
+      {{"web", "plain", "page", "--engine", "site", "--force"}, "<title>Torvina</title>"},
+      {{"web", "disk", "page", "--engine", "site", "--title", "Jiný", "--force"}, "<title>Jiný</title>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto run = Kit(c.args, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(dir.Read("page/index.html").find(c.title), std::string::npos) << dir.Read("page/index.html");
+  }
+}
+
 // ---- game.toml ----
 
 TEST(GameIdentity, GameTomlIsCheckedLikeEveryText) {
