@@ -28,7 +28,7 @@ constexpr uint32_t kTitleHoldMs = 1000;
 constexpr uint32_t kKeyPauseMs = 200;
 
 // The caption is the game's own (world::Identity()).
-constexpr int kCaptionX = 320, kCaptionY = 370, kCaptionSize = 5;
+constexpr int kCaptionX = 320, kCaptionY = 370, kCaptionSize = world::kCaptionTextSize;
 
 uint8_t Clamped(int v) { return uint8_t(v < 0 ? 0 : v); }
 

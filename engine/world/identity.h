@@ -23,6 +23,8 @@ inline constexpr size_t kIdentityFileLimit = 4096;  // larger files are read thi
 // The lengths the screens give each text, in characters (bytes of the code page).
 inline constexpr size_t kMaxNameLength = 40;         // the window's title
 inline constexpr size_t kMaxConsoleLineLength = 79;  // a console line without wrapping
+// The caption is centred on the title screen's 640 columns at this text size.
+inline constexpr int kCaptionTextSize = 5, kCaptionRoom = 640;
 
 struct GameIdentity {
   std::string name;  // Kamenický, like the others

@@ -7,13 +7,6 @@
 
 namespace kit::building {
 
-namespace {
-
-// The caption is centred on the 640 pixels of the title screen at size 5.
-constexpr int kCaptionSize = 5, kScreenWidth = 640;
-
-}  // namespace
-
 void Builder::Identity() {
   const std::string file = Shown(kIdentitySource);
   auto t = ParseTomlFile(FixedPath(kIdentitySource), file);
@@ -34,10 +27,11 @@ void Builder::Identity() {
   id.banner = f.Get("banner") ? text("banner", world::kMaxConsoleLineLength) : id.name;
   id.caption = f.Get("caption") ? text("caption", world::kMaxConsoleLineLength) : id.name;
   id.farewell = f.Get("farewell") ? text("farewell", world::kMaxConsoleLineLength) : "Sbohem!";
-  const int width = graph::font::TextWidth(id.caption, kCaptionSize);
-  if (width > kScreenWidth)
+  const int width = graph::font::TextWidth(id.caption, world::kCaptionTextSize);
+  if (width > world::kCaptionRoom)
     Fail(f.WhereOf("caption"), "the caption is " + std::to_string(width) + " pixels wide at the title's size " +
-                                   std::to_string(kCaptionSize) + "; the screen is " + std::to_string(kScreenWidth));
+                                   std::to_string(world::kCaptionTextSize) + "; the screen is " +
+                                   std::to_string(world::kCaptionRoom));
   out.files.Put(world::kIdentityFile, world::IdentityFileBytes(id));
   out.origins.Set(world::kIdentityFile, 1, f.WhereTable());
 }
