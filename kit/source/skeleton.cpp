@@ -624,7 +624,7 @@ const char* const kIntroTxt = R"(╔
 
 
 
-               @NAME@
+@NAME@
 
 
 
@@ -640,9 +640,7 @@ a na její návsi studna.
 Ve vsi se vyprávělo o truhle plné zlata,
 kterou nikdo neuměl otevřít.
 
-Sem napište úvod své hry. Řádek se znakem ╚
-končí stránku, řádek se znakem ╔ a číslem
-pod ním mění barvu.
+Sem napište úvod své hry.
 ╚
 )";
 
