@@ -305,6 +305,11 @@ void Host::WriteLine(std::string_view kamenicky) {
   PrintConsoleLine(KamenickyToUtf8(kamenicky));
 }
 
+void Host::SetWindowTitle(const std::string& utf8) {
+  windowTitle_ = utf8;
+  if (backend_) backend_->SetTitle(utf8);
+}
+
 // ---- speaker ----
 
 void Host::Sound(uint32_t hz) {

@@ -139,6 +139,10 @@ class Host {
   const TextScreen& Text() const { return text_; }
   // A console line: written to the text screen (then a line end) and to stdout in UTF-8.
   void WriteLine(std::string_view kamenicky);
+  // The window's title (UTF-8), for a program that learns its name when it runs; the
+  // last one set stays readable for the tests.
+  void SetWindowTitle(const std::string& utf8);
+  const std::string& WindowTitle() const { return windowTitle_; }
 
   // ---- speaker ----
   void Sound(uint32_t hz);
@@ -197,6 +201,7 @@ class Host {
   std::vector<ToneChange> toneLog_;
   RandomSequence random_;
   int64_t heldMemory_ = 0;
+  std::string windowTitle_;
 
  private:
   Machine& AsMachine();

@@ -37,6 +37,8 @@ class Backend {
   virtual bool RealInput() const { return false; }
   // Idle returns as soon as input comes, so the host may sleep longer at a time.
   virtual bool WakesOnInput() const { return false; }
+  // The window's title from now on (UTF-8); a backend without a window keeps nothing.
+  virtual void SetTitle(const std::string& utf8) { (void)utf8; }
 };
 
 class Machine final : public Host {

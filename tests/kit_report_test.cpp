@@ -327,13 +327,18 @@ TEST(KitJson, BuildErrorsAreRecordsOfTheirKind) {
   EXPECT_EQ(Lines(json.out).at(0),
             "{\"file\":\"src/verbs.toml\",\"line\":1,\"column\":1,\"severity\":\"error\",\"id\":\"unknown-key\","
             "\"message\":\"unknown key 'a\\\"b\\\\c\\u0001' (known keys here: verbs)\"}");
-  // A build that succeeds says only its summary.
+  // A build that succeeds says its summary last, after a warning for each file it added
+  // for the disk to be complete (the fixture game has no introduction, say).
   Scene clean;
   const auto built = clean.Kit({"build", "src", "out", "--format", "json"});
   EXPECT_EQ(built.exitCode, 0);
   const auto records = ReadReport(built.out);
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_TRUE(records[0].message.starts_with("built ")) << records[0].message;
+  ASSERT_GE(records.size(), 1u);
+  EXPECT_TRUE(records.back().message.starts_with("built ")) << records.back().message;
+  for (size_t i = 0; i + 1 < records.size(); ++i) {
+    EXPECT_EQ(records[i].id, "default-file") << records[i].message;
+    EXPECT_EQ(records[i].severity, "warning");
+  }
   const auto notSource = clean.Kit({"build", "disk", "out2", "--format", "json"});
   EXPECT_EQ(notSource.exitCode, 2);
   EXPECT_EQ(ReadReport(notSource.out).at(0).id, "not-a-source");

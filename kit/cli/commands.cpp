@@ -29,6 +29,16 @@ constexpr const char* kOutRule =
     "is, holds or lies inside the input. --force replaces another folder on purpose.\n";
 
 const KitCommand kCommands[] = {
+    {"new", "DIR [--name NAME]", "the source of a new game, ready to build and play",
+     "Writes into DIR (which must not exist, or be empty) the source of a small game that\n"
+     "builds, checks clean and can be won as it is: four places, a few items and rules, an\n"
+     "introduction, an ending, game.toml with the game's name and every picture the disk\n"
+     "needs, drawn as placeholders in the right sizes and colours. Its files are commented\n"
+     "to show the format; replace them piece by piece.\n"
+     "  --name NAME   the game's name (default: DIR's own name), at most 40 characters of the\n"
+     "                Kamenický code page\n"
+     "Exit codes: 0 written, 2 for a bad usage, a DIR that is not empty or a bad name.\n",
+     NewCommand},
     {"build", "SRC OUT [--nearest] [--force] [--format json]", "the data files of a game source",
      "Builds every data file korvex reads from the game source SRC (a folder holding\n"
      "verbs.toml) into the folder OUT, and INTRO.PTX, MORVANE.FAQ and README.TXT when the\n"
@@ -85,14 +95,16 @@ const KitCommand kCommands[] = {
      TextCommand},
     {"dist", "DISK OUT [--force]", "the distribution disk",
      "Writes the distribution disk of the built game DISK into OUT: the installer's 45\n"
-     "files (the game's data files, the texts, KORVEX.EXE, TELLAR2.EXE, !TORVINA.BAT) and\n"
-     "install, which copies them to a player's drive.\n"
+     "files (the game's data files, the texts, KORVEX.EXE, TELLAR2.EXE, !TORVINA.BAT),\n"
+     "the game's GAME.INI when DISK has one, and install, which copies them to a player's\n"
+     "drive. A disk that lacks files of the list is refused with every missing name.\n"
      "  --force     replace OUT even when the kit did not write it\n",
      DistCommand},
     {"web", "DISK OUT [--title TEXT] [--engine SITE] [--force]", "the game as a web page (the page program from ./web)",
      "Writes the game DISK as a static web page into OUT, from the page program that ./web\n"
      "built (build-web/site, or the site named by --engine).\n"
-     "  --title TEXT    the page's title (default: the folder's name)\n"
+     "  --title TEXT    the page's title (default: the game's name from its GAME.INI,\n"
+     "                  else Torvina)\n"
      "  --engine SITE   the folder of a built site to take the page program from\n"
      "  --force         replace OUT even when the kit did not write it\n",
      WebCommand},
@@ -240,8 +252,15 @@ int BuildCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   BuildOptions options;
   options.nearest = HasOption(opts, "--nearest");
   RequireSource(pos[0]);
-  const size_t count = BuildInto(pos[0], pos[1], options, HasOption(opts, "--force"));
-  PrintDiagnostics(out, format, {}, {pos[0], "built " + std::to_string(count) + " files into " + pos[1], {}});
+  BuiltGame built;
+  const size_t count = BuildInto(pos[0], pos[1], options, HasOption(opts, "--force"), &built);
+  // What the build added for the disk to be complete (a default text, say).
+  std::vector<Diagnostic> notes;
+  for (const auto& note : built.notes) {
+    if (format == Format::Text) std::fprintf(out, "%s\n", note.c_str());
+    else notes.push_back({pos[0], 0, 0, false, "default-file", note, {}});
+  }
+  PrintDiagnostics(out, format, notes, {pos[0], "built " + std::to_string(count) + " files into " + pos[1], {}});
   return kExitOk;
 }
 

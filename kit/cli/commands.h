@@ -34,6 +34,7 @@ void RequireSource(const std::string& src);
 size_t BuildInto(const std::string& src, const std::string& out, const BuildOptions& options, bool force,
                  BuiltGame* built = nullptr);
 
+int NewCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);  // new_command.cpp
 int BuildCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int UnpackCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int CheckCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);

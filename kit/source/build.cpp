@@ -107,6 +107,8 @@ BuiltGame BuildGame(const std::string& srcDir, const BuildOptions& options) {
   b.PlainText("intro.txt", kIntroFile);
   b.PlainText("faq.txt", kFaqFile);
   b.PlainText("readme.txt", kReadmeFile);
+  b.Identity();
+  b.Complete();
   b.Raw();
   return std::move(b.out);
 }

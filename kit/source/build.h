@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kit/source/files.h"
 #include "kit/source/game_files.h"
@@ -17,6 +18,7 @@ struct BuiltGame {
   FileSet files;    // every data file, under the names korvex reads
   Origins origins;  // where each record and line came from
   GameNames names;
+  std::vector<std::string> notes;  // what the build added on its own, one line each
 };
 
 // Throws SourceError at the first error in the source.

@@ -76,6 +76,8 @@ struct Builder {
   void Screens();   // build_screens.cpp
   void Outro();     // build_texts.cpp
   void PlainText(const std::string& name, const char* file);
+  void Identity();  // build_identity.cpp: game.toml
+  void Complete();  // the files the installer's list needs that the source left out
   void Raw();       // build_raw.cpp
   void Padding(const std::string& name, const toml::table& padding, std::string& bytes, const std::string& file);
 };

@@ -13,9 +13,10 @@
 
 #include "common/packed_image.h"
 #include "engine/world/formats.h"
+#include "engine/world/identity.h"
 #include "engine/world/scramble.h"
-#include "kit/source/build.h"
 #include "kit/cli/commands.h"
+#include "kit/source/build.h"
 #include "kit/source/text.h"
 #include "platform/codepage.h"
 
@@ -436,6 +437,19 @@ struct Unpacker {
     Add("outro.txt", out);
   }
 
+  // GAME.INI as game.toml: every key the file gives (the defaults for those it lacks).
+  void Identity() {
+    const std::string* bytes = disk.Find(world::kIdentityFile);
+    if (!bytes) return;
+    const world::GameIdentity id = world::ParseIdentity(*bytes);
+    std::string out = "# The game's name and the texts that name it (GAME.INI on the disk; see the kit's README).\n";
+    out += "name = " + TomlString(Text(id.name, world::kIdentityFile)) + "\n";
+    out += "banner = " + TomlString(Text(id.banner, world::kIdentityFile)) + "\n";
+    out += "caption = " + TomlString(Text(id.caption, world::kIdentityFile)) + "\n";
+    out += "farewell = " + TomlString(Text(id.farewell, world::kIdentityFile)) + "\n";
+    Add(kIdentitySource, out);
+  }
+
   void Plain(const char* file, const char* source) {
     if (!disk.Has(file)) return;
     DataLines d = Lines(file, false);
@@ -459,12 +473,14 @@ UnpackResult UnpackDisk(const FileSet& disk) {
   u.Plain(kIntroFile, "intro.txt");
   u.Plain(kFaqFile, "faq.txt");
   u.Plain(kReadmeFile, "readme.txt");
+  u.Identity();
   for (const auto& [file, n] : u.escapeCount) u.Note(file, std::to_string(n) + " escape" + (n > 1 ? "s" : "") + " in the text");
 
   // The files of the game on the disk, and those it lacks.
   std::vector<std::string> gameFiles;
   for (const auto& f : EngineFiles()) gameFiles.push_back(f);
-  for (const char* f : {kIntroFile, kFaqFile, kReadmeFile}) if (disk.Has(f)) gameFiles.push_back(f);
+  for (const char* f : {kIntroFile, kFaqFile, kReadmeFile, world::kIdentityFile})
+    if (disk.Has(f)) gameFiles.push_back(f);
   std::vector<std::string> others;
   for (const auto& [name, bytes] : disk.Files()) {
     const std::string lower = Lower(name);
@@ -481,6 +497,13 @@ UnpackResult UnpackDisk(const FileSet& disk) {
       u.Raw(f, "omit = true");
       u.Note(f, "missing from the disk: left out of the build too");
     }
+  // The build completes a disk with what the installer's list needs; a disk without those
+  // files stays without them.
+  std::vector<std::string> uncompleted;
+  for (int n = 0; n < kListedLocationPictures; ++n) uncompleted.push_back(world::LocationPictureFile(uint8_t(n)));
+  for (const char* f : {kIntroFile, kFaqFile, kReadmeFile}) uncompleted.push_back(f);
+  for (const auto& f : uncompleted)
+    if (!disk.Has(f)) u.Raw(Lower(f), "omit = true");
 
   // Build the readable source, compare, and keep whatever differs whole.
   auto rawToml = [&]() {
