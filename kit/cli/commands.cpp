@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "kit/analysis/check.h"
 #include "kit/source/build.h"
 #include "kit/source/diagnostics.h"
 #include "kit/source/files.h"
@@ -216,7 +217,24 @@ int BuildCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   options.nearest = HasOption(opts, "--nearest");
   if (!IsDirectory(pos[0])) Fail({pos[0]}, "not a folder");
   if (!IsSourceFolder(pos[0])) Fail({JoinPath(pos[0], "verbs.toml")}, "missing: a game source holds verbs.toml");
-  BuiltGame game = BuildGame(pos[0], options);
+  // Every problem of the source at once; then what check calls an error in the game built
+  // (a deadly place without its message, an exit a byte opens off the map): nothing is
+  // written while there is one. Warnings are said and the game is built.
+  Diagnostics found;
+  LoadedGame loaded;
+  loaded.path = pos[0];
+  loaded.fromSource = true;
+  loaded.built = BuildGame(pos[0], options, found);
+  if (!found.Errors()) {
+    loaded.built.warnings = found;
+    Diagnostics errors;
+    for (const auto& d : CheckGame(loaded).found.All())
+      if (d.error) errors.Add(d);
+    found.Append(errors);
+  }
+  for (const auto& d : found.All()) std::fprintf(err, "%s\n", d.Line().c_str());
+  if (found.Errors()) return kExitUsage;
+  BuiltGame& game = loaded.built;
   std::vector<OutFile> files;
   for (const auto& [name, bytes] : game.files.Files()) files.push_back({name, *bytes, false});
   WriteFolderAtomically(pos[1], files, {"build", {{"the source folder", pos[0]}}, HasOption(opts, "--force"), true});

@@ -124,6 +124,38 @@ class LimitScan {
   int line_ = 1;
 };
 
+bool Has(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// The TOML library's phrase for a syntax error said in the author's words.
+std::string SyntaxInWords(std::string_view d) {
+  const bool endOfFile = Has(d, "end-of-file");
+  const bool lineEnd = Has(d, "control characters") || Has(d, "saw '\\n'") || endOfFile;
+  if (Has(d, "parsing literal string") && lineEnd) return "string not closed; missing '";
+  if (Has(d, "parsing string") && lineEnd) return "string not closed; missing \"";
+  if (Has(d, "unknown escape sequence"))
+    return "unknown escape in the string: write \\\\ for a backslash, \\\" for a quote, or \\xNN for a byte";
+  if (Has(d, "parsing table header") && Has(d, "expected ']'")) return "table header not closed; missing ]";
+  if (Has(d, "parsing array") && (endOfFile || Has(d, "expected"))) return "list not closed; missing ]";
+  if (Has(d, "parsing inline table"))
+    return "inline table not closed; missing } (an inline table { ... } stands on one line)";
+  if (Has(d, "cannot redefine existing")) {
+    const size_t q = d.find('\'');
+    const std::string name = q == std::string_view::npos ? "" : std::string(d.substr(q));
+    return "the key " + name + " is given twice";
+  }
+  if (Has(d, "expected value")) return "a key with no value after '='";
+  if (Has(d, "expected '='")) return "expected '=' after the key (a key with blanks is written in quotes)";
+  if (Has(d, "expected a comment or whitespace")) return "more after the value: one key and value a line";
+  const bool value =
+      Has(d, "parsing boolean") || Has(d, "parsing value") || Has(d, "parsing integer") || Has(d, "parsing floating");
+  if (value && !Has(d, "exceeded"))
+    return "a value is a text in quotes, a whole number, true or false, a list [ ... ] or a table { ... }";
+  // Anything else: the library's own words without its prefix.
+  if (const size_t colon = d.find(": "); d.substr(0, 19) == "Error while parsing" && colon != std::string_view::npos)
+    return std::string(d.substr(colon + 2));
+  return std::string(d);
+}
+
 }  // namespace
 
 void CheckTomlLimits(std::string_view text, const std::string& shown) { LimitScan(text, shown).Run(); }
@@ -137,7 +169,7 @@ std::optional<toml::table> ParseTomlFile(const std::string& path, const std::str
     return toml::parse(*bytes, shown);
   } catch (const toml::parse_error& e) {
     const auto& where = e.source().begin;
-    Fail({shown, int(where.line), int(where.column)}, std::string(e.description()));
+    Fail({shown, int(where.line), int(where.column)}, SyntaxInWords(e.description()), "toml-syntax");
   }
 }
 
