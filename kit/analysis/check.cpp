@@ -296,6 +296,13 @@ struct Checker {
 
   int reachable = 0, named = 0;
 
+  // An item as the author knows it: by its key in a source, else by its number.
+  std::string ItemText(int item) const {
+    if (game.fromSource && item >= 0 && item < 256 && !game.built.names.items[size_t(item)].empty())
+      return "item " + Quoted(game.built.names.items[size_t(item)]);
+    return "item " + std::to_string(item);
+  }
+
   // A place as the author knows it: by its key in a source, else by its column and row.
   std::string At(int i) const {
     const int x = i / 10 + 1, y = i % 10 + 1;
@@ -396,8 +403,12 @@ struct Checker {
     for (const auto& rule : rules) {
       for (ItemId need : {rule.picked, rule.second, rule.r.RemoveId1, rule.r.RemoveId2})
         if (need && !present[need] && told.insert(need).second)
-          Warn("item-nowhere", rule.file, rule.index, "item " + std::to_string(need) + " (" + platform::KamenickyToUtf8(t->ItemNames[size_t(std::min<int>(need, 150) - 1)] ? *t->ItemNames[size_t(std::min<int>(need, 150) - 1)] : "") +
-                                                          ") lies nowhere at the start and no rule adds it");
+          Warn("item-nowhere", rule.file, rule.index,
+               ItemText(need) + " (" +
+                   platform::KamenickyToUtf8(t->ItemNames[size_t(std::min<int>(need, 150) - 1)]
+                                                 ? *t->ItemNames[size_t(std::min<int>(need, 150) - 1)]
+                                                 : "") +
+                   ") lies nowhere at the start and no rule adds it");
     }
     // Items nothing brings into the story and nothing names: left over from an earlier plan.
     std::array<bool, 256> named{};
@@ -406,8 +417,9 @@ struct Checker {
     for (int item : EndingItems()) named[size_t(item)] = true;
     for (int i = 1; i <= world::kItemCount; ++i)
       if (ItemExists(t, i) && !present[size_t(i)] && !named[size_t(i)])
-        Warn("item-unused", world::kItemNamesFile, i, "item " + std::to_string(i) + " (" + platform::KamenickyToUtf8(*t->ItemNames[size_t(i - 1)]) +
-                                                         ") lies nowhere at the start, no rule adds it, and no rule or ending page names it");
+        Warn("item-unused", world::kItemNamesFile, i,
+             ItemText(i) + " (" + platform::KamenickyToUtf8(*t->ItemNames[size_t(i - 1)]) +
+                 ") lies nowhere at the start, no rule adds it, and no rule or ending page names it");
   }
 
   // The items whose pictures the ending's thirteen pages show: the number lines.

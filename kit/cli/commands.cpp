@@ -227,10 +227,9 @@ int BuildCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   loaded.built = BuildGame(pos[0], options, found);
   if (!found.Errors()) {
     loaded.built.warnings = found;
-    Diagnostics errors;
-    for (const auto& d : CheckGame(loaded).found.All())
-      if (d.error) errors.Add(d);
-    found.Append(errors);
+    const CheckResult checked = CheckGame(loaded);
+    for (const auto& d : checked.found.All())
+      if (d.error) found.Add(d);
   }
   for (const auto& d : found.All()) std::fprintf(err, "%s\n", d.Line().c_str());
   if (found.Errors()) return kExitUsage;

@@ -45,7 +45,7 @@ std::string Builder::Record(const std::string& relative, const Where& where, Pal
   const Picture p = Png(relative, where, palette);
   const std::string size = std::to_string(p.width) + " x " + std::to_string(p.height);
   const std::string needed =
-      std::string(shape.what) + " are " + std::to_string(shape.width) + " x " + std::to_string(shape.height);
+      std::string(shape.what) + " " + std::to_string(shape.width) + " x " + std::to_string(shape.height);
   // Named where the source names the picture, so that the author finds the line.
   if (p.width > shape.width || p.height > shape.height)
     Fail(where, "the picture " + Quoted(relative) + " is " + size + " pixels; " + needed, "picture-size");

@@ -11,6 +11,7 @@ void Builder::Messages() {
   struct Pending {
     std::string key, text;
     Where where;
+    bool textRead = true;
   };
   std::vector<Pending> unnumbered;
   const auto lines = SplitSourceLines(*bytes);
@@ -41,7 +42,7 @@ void Builder::Messages() {
       // A text in error still gives its message a number and key, so that the rules
       // naming it say nothing more.
       std::string text;
-      Try([&] { text = ToKamenicky(TrimEnd(line.substr(p)), w); });
+      const bool textRead = Try([&] { text = ToKamenicky(TrimEnd(line.substr(p)), w); });
       if (!key.empty() && messageKeys.count(key))
         Fail({Shown(name), ln, int(keyStart) + 1}, "the message key " + Quoted(key) + " is used twice");
       if (hasNumber) {
@@ -50,10 +51,11 @@ void Builder::Messages() {
                                          std::to_string(messageWhere[number].line) + ")");
         messages[number] = text;
         messageWhere[number] = w;
+        if (!textRead) unreadText.insert(number);
         if (!key.empty()) messageKeys[key] = number;
       } else {
         messageKeys[key] = -1;
-        unnumbered.push_back({key, text, w});
+        unnumbered.push_back({key, text, w, textRead});
       }
     });
   }
@@ -62,6 +64,7 @@ void Builder::Messages() {
     while (messages.count(next)) ++next;
     if (next > kMaxMessage) Fail(u.where, "no free message number is left");
     messages[next] = u.text;
+    if (!u.textRead) unreadText.insert(next);
     messageWhere[next] = u.where;
     messageKeys[u.key] = next;
   }

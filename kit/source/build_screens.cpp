@@ -46,10 +46,10 @@ void Builder::Cross(const Fields& top) {
 // The full-screen and panel pictures, each the size its screen draws.
 void Builder::Pictures(const Fields& top) {
   const std::string& file = top.File();
-  static const std::map<std::string, Shape> shapes = {{"logo", {"the logo pictures", 192, 68}},
-                                                      {"sign", {"the sign pictures", 192, 194}},
-                                                      {"title", {"the title pictures", 328, 281}},
-                                                      {"guys", {"the ending's pictures", 320, 200}}};
+  static const std::map<std::string, Shape> shapes = {{"logo", {"the logo is", 192, 68}},
+                                                      {"sign", {"the sign is", 192, 194}},
+                                                      {"title", {"the title picture is", 328, 281}},
+                                                      {"guys", {"the ending's picture is", 320, 200}}};
   const toml::table* pt = top.Table("pictures");
   if (!pt) Fail(top.WhereTable(), "[pictures] names the logo, sign, title and guys pictures");
   Fields p(*pt, file, {"logo", "sign", "title", "guys"});

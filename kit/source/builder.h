@@ -30,12 +30,12 @@ constexpr int kMaxPairRecords = 255;
 
 // What a picture is for and the largest size its screen place takes.
 struct Shape {
-  const char* what;  // "location pictures"
+  const char* what;  // "location pictures are", followed by the size
   int width, height;
 };
-constexpr Shape kLocationShape{"location pictures", 195, 96};
-constexpr Shape kIconShape{"icons", 41, 41};
-constexpr Shape kCrossShape{"the cross's pieces", 30, 30};
+constexpr Shape kLocationShape{"location pictures are", 195, 96};
+constexpr Shape kIconShape{"icons are", 41, 41};
+constexpr Shape kCrossShape{"the cross's pieces are", 30, 30};
 
 // Thrown where an error follows from one already reported (a key whose own entry was in
 // error): the part stops there and nothing more is said.
@@ -51,6 +51,7 @@ struct Builder {
   std::array<Where, world::kItemIdCount> itemWhere;
   std::map<int, std::string> messages;  // number -> Kamenický text
   std::map<int, Where> messageWhere;
+  std::set<int> unreadText;  // messages whose text was in error
   std::array<std::string, world::kVerbCount + 1> verbNames;
   std::array<std::string, world::kItemIdCount> itemNames;
   std::array<uint8_t, world::kItemCount> take{};
