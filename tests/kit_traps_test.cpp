@@ -4,6 +4,7 @@
 // of a source in one run, and nothing more for what only follows from an earlier one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -216,6 +217,48 @@ TEST_F(KitTraps, CheckAndBuildRefuseAMessageTheEngineNeedsWithoutText) {
   EXPECT_EQ(build.exitCode, 2);
   EXPECT_EQ(build.err, line + "\n");
   EXPECT_FALSE(fs::exists(out.File("disk")));
+}
+
+TEST(KitTrapsTorvina, ADeadlyPlaceWithoutItsMessageIsAnErrorOnTheSourceAndOnTheDisk) {
+  // Torvina's dragon lair is one of the deadly places the hero reaches: without the text
+  // of message 306 its death would show an empty end box.
+  TempDir src;
+  fs::copy(MORVANE_SOURCE_DIR "/games/torvina", src.path(),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  std::string messages = src.Read("messages.txt");
+  const std::string line = "306 lost_dragon: Drak se probudil a spolkl tě i s botama.";
+  const size_t at = messages.find(line);
+  ASSERT_NE(at, std::string::npos);
+  messages.replace(at, line.size(), "306 lost_dragon:");
+  src.Write("messages.txt", messages);
+
+  TempDir out;
+  auto check = testing_support::RunBuiltProgram("morvane-kit", {"check", src.path()}, out.path());
+  EXPECT_EQ(check.exitCode, 1) << check.out;
+  const std::string places = src.Read("places.toml");
+  const int lair =
+      int(std::count(places.begin(), places.begin() + long(places.find("[places.dragon_lair]")), '\n')) + 1;
+  EXPECT_NE(check.out.find(
+                src.File("places.toml") + ":" + std::to_string(lair) +
+                ": error: the deadly place 'dragon_lair' shows message 306, which has no text [message-missing]\n"),
+            std::string::npos)
+      << check.out;
+  auto build = testing_support::RunBuiltProgram("morvane-kit", {"build", src.path(), out.File("disk")}, out.path());
+  EXPECT_EQ(build.exitCode, 2);
+  EXPECT_FALSE(fs::exists(out.File("disk")));
+
+  // The same game as data files: the place is its map record, the message empty.
+  kit::Diagnostics found;
+  kit::BuiltGame built = kit::BuildGame(src.path(), {}, found);
+  ASSERT_EQ(found.Errors(), 0);
+  fs::create_directories(out.File("data"));
+  for (const auto& [name, bytes] : built.files.Files()) out.Write("data/" + name, *bytes);
+  check = testing_support::RunBuiltProgram("morvane-kit", {"check", out.File("data")}, out.path());
+  EXPECT_EQ(check.exitCode, 1);
+  EXPECT_NE(check.out.find(
+                "map.gdt:91: error: the deadly place (10, 1) shows message 306, which has no text [message-missing]"),
+            std::string::npos)
+      << check.out;
 }
 
 TEST_F(KitTraps, AWarningIsPrintedAndTheGameStillBuilt) {

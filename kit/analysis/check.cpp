@@ -59,9 +59,21 @@ struct Checker {
   void Report(bool error, const std::string& id, const std::string& file, int index, const std::string& message) {
     if (off.count(id)) return;
     Where where{file, std::max(index, 1)};
-    if (game.fromSource)
-      if (const Where* w = game.built.origins.Find(file, index)) where = {w->file, std::max(w->line, 1)};
+    if (game.fromSource) {
+      if (const Where* w = game.built.origins.Find(file, index))
+        where = {w->file, std::max(w->line, 1)};
+      else if (const Where* last = LastLineOf(file))
+        where = {last->file, std::max(last->line, 1)};
+    }
     (error ? found.Error(where, id, message) : found.Warn(where, id, message));
+  }
+  // A line beyond what a source text gives (outro.txt with too few lines) is told at the
+  // text's last line: the author's file, never the data file.
+  const Where* LastLineOf(const std::string& file) const {
+    if (file != kOutroFile && file != world::kMessagesFile) return nullptr;
+    auto f = game.built.origins.at.find(Lower(file));
+    if (f == game.built.origins.at.end() || f->second.empty()) return nullptr;
+    return &f->second.rbegin()->second;
   }
   void Error(const std::string& id, const std::string& file, int index, const std::string& m) { Report(true, id, file, index, m); }
   void Warn(const std::string& id, const std::string& file, int index, const std::string& m) { Report(false, id, file, index, m); }

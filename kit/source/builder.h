@@ -71,6 +71,8 @@ struct Builder {
       piece();
       return true;
     } catch (const Cascade&) {
+    } catch (const SourceErrors& e) {
+      for (const auto& d : e.found.All()) Report(d);
     } catch (const SourceError& e) {
       Report(e.ToDiagnostic());
     }

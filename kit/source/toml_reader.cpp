@@ -192,6 +192,7 @@ std::string TypeName(const toml::node& node) {
 
 Fields::Fields(const toml::table& table, const std::string& file, std::vector<std::string> allowed)
     : table_(table), file_(file) {
+  Diagnostics unknown;  // every unknown key of the table, not the first only
   for (const auto& [key, node] : table) {
     const std::string k(key.str());
     bool known = false;
@@ -203,8 +204,16 @@ Fields::Fields(const toml::table& table, const std::string& file, std::vector<st
       for (const auto& a : allowed) expected += (expected.empty() ? "" : ", ") + a;
       std::string hint = Suggest(k, allowed);
       if (hint.empty()) hint = " (known keys here: " + expected + ")";
-      Fail(w, "unknown key " + Quoted(k) + hint);
+      unknown.Error(w, kSourceErrorId, "unknown key " + Quoted(k) + hint);
     }
+  }
+  if (unknown.Errors() == 1) {
+    const Diagnostic& d = unknown.All()[0];
+    Fail({d.file, d.line, d.column}, d.message);
+  }
+  if (unknown.Errors()) {
+    unknown.Sort();
+    throw SourceErrors(std::move(unknown));
   }
 }
 
