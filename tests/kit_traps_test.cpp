@@ -177,7 +177,8 @@ TEST_F(KitTraps, WhatFollowsFromAnEarlierErrorIsLeftOut) {
   Replace("items.toml", "[items.klic]\nnumber = 1\n", "[items.klic]\nnumber = 1\ncolour = 2\n");
   kit::Diagnostics found = Build();
   EXPECT_EQ(found.Errors(), 1) << Lines(found);
-  EXPECT_EQ(found.All().at(0).message, "unknown key 'colour' (known keys here: number, name, take, icon, special)");
+  EXPECT_EQ(found.All().at(0).message, "unknown key 'colour'");
+  EXPECT_EQ(found.All().at(0).hint, "known keys here: number, name, take, icon, special");
 
   SetUp();
   Replace("items.toml", "name = \"kámen\"", "name = \"kámen");
@@ -185,7 +186,10 @@ TEST_F(KitTraps, WhatFollowsFromAnEarlierErrorIsLeftOut) {
   found = Build();
   ASSERT_EQ(found.Errors(), 2) << Lines(found);
   EXPECT_EQ(found.All()[0].file, dir.File("items.toml"));
-  EXPECT_EQ(found.All()[1].message, "an exit is north, east, south or west, not 'nort' (did you mean 'north'?)");
+  EXPECT_EQ(found.All()[1].Line(),
+            dir.File("places.toml") +
+                ":13:10: error: an exit is north, east, south or west, not 'nort' (did you mean 'north'?)");
+  EXPECT_EQ(found.All()[1].hint, "did you mean 'north'?");
 }
 
 TEST_F(KitTraps, AutomaticItemNumbersSkipTheSpecialOnes) {

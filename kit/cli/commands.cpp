@@ -32,7 +32,9 @@ const KitCommand kCommands[] = {
     {"build", "SRC OUT [--nearest] [--force]", "the data files of a game source",
      "Builds every data file korvex reads from the game source SRC (a folder holding\n"
      "verbs.toml) into the folder OUT, and INTRO.PTX, MORVANE.FAQ and README.TXT when the\n"
-     "source has them. Nothing is written on an error.\n"
+     "source has them. Every error of the source is said, one a line in source order, and\n"
+     "every error check finds in the game built; nothing is written while there is one.\n"
+     "Warnings are said and the game is built.\n"
      "  --nearest   a pixel of a colour the screen lacks takes the nearest of its colours\n"
      "  --force     replace OUT even when the kit did not write it\n",
      BuildCommand},
@@ -43,7 +45,7 @@ const KitCommand kCommands[] = {
      UnpackCommand},
     {"check", "DISK|SRC [--no CHECK-ID]...", "problems of a game, and its statistics",
      "Lists the problems of a game (a built disk or a source), one a line, then its\n"
-     "statistics.\n"
+     "statistics. A source with errors has them all listed, and the game is not checked.\n"
      "  --no ID     leave out the check ID (kit/README.md lists them)\n"
      "Exit codes: 0 without errors, 1 with errors, 2 for a bad usage or source.\n",
      CheckCommand},

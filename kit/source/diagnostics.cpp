@@ -49,6 +49,20 @@ void Diagnostics::Sort() {
   });
 }
 
+Diagnostic SourceError::ToDiagnostic() const {
+  Diagnostic d{where.file, where.line, where.column, true, id, what(), hint};
+  if (d.hint.empty() && !d.message.empty() && d.message.back() == ')') {
+    for (const char* opening : {" (did you mean ", " (known keys here: ", " (one past the last"}) {
+      const size_t at = d.message.rfind(opening);
+      if (at == std::string::npos) continue;
+      d.hint = d.message.substr(at + 2, d.message.size() - at - 3);
+      d.message.resize(at);
+      break;
+    }
+  }
+  return d;
+}
+
 namespace {
 Diagnostic FirstError(const Diagnostics& d) {
   for (const auto& x : d.All())
@@ -58,8 +72,9 @@ Diagnostic FirstError(const Diagnostics& d) {
 }  // namespace
 
 SourceErrors::SourceErrors(Diagnostics d)
-    : SourceError({FirstError(d).file, FirstError(d).line, FirstError(d).column}, FirstError(d).message,
-                  FirstError(d).id, FirstError(d).hint),
+    : SourceError({FirstError(d).file, FirstError(d).line, FirstError(d).column},
+                  FirstError(d).message + (FirstError(d).hint.empty() ? "" : " (" + FirstError(d).hint + ")"),
+                  FirstError(d).id),
       found(std::move(d)) {}
 
 std::string SourceErrors::Line() const {

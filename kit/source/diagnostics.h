@@ -60,7 +60,9 @@ struct SourceError : std::runtime_error {
   explicit SourceError(Where w, const std::string& message, std::string errorId = kSourceErrorId,
                        std::string errorHint = {})
       : std::runtime_error(message), where(std::move(w)), id(std::move(errorId)), hint(std::move(errorHint)) {}
-  Diagnostic ToDiagnostic() const { return {where.file, where.line, where.column, true, id, what(), hint}; }
+  // As a record; a suggestion the message ends with, " (did you mean 'x'?)" or " (known
+  // keys here: ...)", becomes its hint (the line written stays the same).
+  Diagnostic ToDiagnostic() const;
   virtual std::string Line() const { return ToDiagnostic().Line(); }
 };
 
