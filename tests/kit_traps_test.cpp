@@ -190,6 +190,13 @@ TEST_F(KitTraps, WhatFollowsFromAnEarlierErrorIsLeftOut) {
             dir.File("places.toml") +
                 ":13:10: error: an exit is north, east, south or west, not 'nort' (did you mean 'north'?)");
   EXPECT_EQ(found.All()[1].hint, "did you mean 'north'?");
+
+  // Without messages.txt no rule's message is told as missing.
+  SetUp();
+  fs::remove(dir.File("messages.txt"));
+  found = Build();
+  ASSERT_EQ(found.Errors(), 1) << Lines(found);
+  EXPECT_EQ(found.All()[0].message, "missing: a game source needs messages.txt (see the kit's README)");
 }
 
 TEST_F(KitTraps, AutomaticItemNumbersSkipTheSpecialOnes) {

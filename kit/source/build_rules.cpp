@@ -140,7 +140,7 @@ void Builder::Rules() {
 
 void Builder::NeedsText(int message, const Where& where, const char* who) {
   auto it = messages.find(message);
-  if ((it == messages.end() || it->second.empty()) && !unreadText.count(message))
+  if ((it == messages.end() || it->second.empty()) && !unreadText.count(message) && !brokenKinds.count("message"))
     Try([&] {
       Fail(where, std::string(who) + " message " + std::to_string(message) + ", which has no text in messages.txt",
            "message-missing");
