@@ -98,6 +98,13 @@ TEST_F(KitTraps, EachMistakeIsNamedWithItsMessageAtTheAuthorsLine) {
        "teaches the "
        "spells",
        "say special = true in its table if that is meant"},
+      {"special = true on an ordinary number",
+       [](KitTraps& t) { t.Replace("items.toml", "number = 14\n", "number = 14\nspecial = true\n"); }, "items.toml", 0,
+       11, true, "source",
+       "item 'vec_c_14' has the number 14, which has no meaning to the engine; its special numbers are 5, 9, 13, 15, "
+       "20, 21, 83, "
+       "90 and 98",
+       ""},
       {"a rule's message without text",
        [](KitTraps& t) { t.Replace("messages.txt", "36: Svíčka chytla a oheň se rozběhl po lavicích.", "36:"); },
        "rules.toml", 21, 11, true, "message-missing", "the rule shows message 36, which has no text in messages.txt",

@@ -69,6 +69,14 @@ void Builder::Items() {
                    ", which the engine gives a meaning: " + meaning,
                "say special = true in its table if that is meant");
       }
+      // special = true says the author means the engine's meaning: a number without one
+      // (or none at all) is a misunderstanding worth stopping for.
+      if (special[i] && SpecialItemMeaning(numbers[i]).empty())
+        Fail(f.WhereOf("special"),
+             "item " + Quoted(entries[i].key) +
+                 (numbers[i] ? " has the number " + std::to_string(numbers[i]) + ", which"
+                             : " has no number, and an automatic one") +
+                 " has no meaning to the engine; its special numbers are 5, 9, 13, 15, 20, 21, 83, 90 and 98");
     });
   }
   int next = 1;
