@@ -289,8 +289,8 @@ TEST(KitJson, BuildErrorsAreRecordsOfTheirKind) {
   } cases[] = {
       {"an unclosed string", "verbs.toml", "x = \"open\n", "toml-syntax", 1, 0},
       {"a key the table does not know", "verbs.toml", "colour = 1\n", "unknown-key", 1, 1},
-      {"a character the code page lacks", "messages.txt", "40: a snowman ☃\n", "text-codepage", 1, 15},
-      {"a message line of no form", "messages.txt", "?? what\n", "source-format", 1, 0},
+      {"a character the code page lacks", "messages.txt", "40: a snowman ☃\n", "code-page", 1, 15},
+      {"a message line of no form", "messages.txt", "?? what\n", "source", 1, 0},
   };
   for (const auto& c : cases) {
     Scene s;
@@ -326,7 +326,7 @@ TEST(KitJson, BuildErrorsAreRecordsOfTheirKind) {
   const auto json = s.Kit({"build", "src", "out", "--format", "json"});
   EXPECT_EQ(Lines(json.out).at(0),
             "{\"file\":\"src/verbs.toml\",\"line\":1,\"column\":1,\"severity\":\"error\",\"id\":\"unknown-key\","
-            "\"message\":\"unknown key 'a\\\"b\\\\c\\u0001' (known keys here: verbs)\"}");
+            "\"message\":\"unknown key 'a\\\"b\\\\c\\u0001'\",\"hint\":\"known keys here: verbs\"}");
   // A build that succeeds says its summary last, after a warning for each file it added
   // for the disk to be complete (the fixture game has no introduction, say).
   Scene clean;
@@ -530,8 +530,8 @@ TEST(KitWatch, WhatIsNoSourceOrAnOutInsideItIsRefused) {
     std::vector<std::string> args;
     const char* err;
   } cases[] = {
-      {{"watch", "disk", "out"}, "disk/verbs.toml:1:1: error: missing: a game source holds verbs.toml\n"},
-      {{"watch", "nowhere", "out"}, "nowhere:1:1: error: not a folder\n"},
+      {{"watch", "disk", "out"}, "disk/verbs.toml:1:1: error: missing: a game source holds verbs.toml [not-a-source]\n"},
+      {{"watch", "nowhere", "out"}, "nowhere:1:1: error: not a folder [not-a-source]\n"},
       {{"watch", "src", "src/out"}, "src/out:1:1: error: the output folder lies inside the source folder src"},
       {{"watch", "src", "src"}, "src:1:1: error: the output folder is the source folder src"},
       {{"watch", "src"}, "usage: morvane-kit watch SRC OUT"},

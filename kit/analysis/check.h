@@ -18,7 +18,7 @@ const std::vector<CheckInfo>& Checks();
 
 struct CheckResult {
   std::vector<std::string> lines;  // FILE:LINE: error|warning: MESSAGE [check-id]
-  std::vector<Diagnostic> diagnostics;  // the same problems as records
+  Diagnostics found;               // the same problems as records
   std::string summary;
   int errors = 0, warnings = 0;
 };

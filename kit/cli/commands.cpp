@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kit/cli/report.h"
+#include "kit/analysis/check.h"
 #include "kit/source/build.h"
 #include "kit/source/diagnostics.h"
 #include "kit/source/files.h"
@@ -42,7 +43,9 @@ const KitCommand kCommands[] = {
     {"build", "SRC OUT [--nearest] [--force] [--format json]", "the data files of a game source",
      "Builds every data file korvex reads from the game source SRC (a folder holding\n"
      "verbs.toml) into the folder OUT, and INTRO.PTX, MORVANE.FAQ and README.TXT when the\n"
-     "source has them. Nothing is written on an error.\n"
+     "source has them. Every error of the source is said, one a line in source order, and\n"
+     "every error check finds in the game built; nothing is written while there is one.\n"
+     "Warnings are said and the game is built.\n"
      "  --nearest       a pixel of a colour the screen lacks takes the nearest of its colours\n"
      "  --force         replace OUT even when the kit did not write it\n"
      "  --format json   report as JSON Lines: one object a line for each problem, then a\n"
@@ -55,7 +58,7 @@ const KitCommand kCommands[] = {
      UnpackCommand},
     {"check", "DISK|SRC [--no CHECK-ID]... [--format json]", "problems of a game, and its statistics",
      "Lists the problems of a game (a built disk or a source), one a line, then its\n"
-     "statistics.\n"
+     "statistics. A source with errors has them all listed, and the game is not checked.\n"
      "  --no ID         leave out the check ID (kit/README.md lists them)\n"
      "  --format json   report as JSON Lines: one object a line for each problem, then the\n"
      "                  statistics as a summary (kit/README.md describes the fields)\n"
@@ -253,9 +256,15 @@ int BuildCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   options.nearest = HasOption(opts, "--nearest");
   RequireSource(pos[0]);
   BuiltGame built;
-  const size_t count = BuildInto(pos[0], pos[1], options, HasOption(opts, "--force"), &built);
-  // What the build added for the disk to be complete (a default text, say).
-  std::vector<Diagnostic> notes;
+  Diagnostics warnings;
+  const size_t count = BuildInto(pos[0], pos[1], options, HasOption(opts, "--force"), &built, &warnings);
+  // The warnings of the source and the game built, then what the build added for the disk
+  // to be complete (a default text, say).
+  std::vector<Diagnostic> notes = warnings.All();
+  if (format == Format::Text) {
+    for (const auto& d : notes) std::fprintf(err, "%s\n", d.Line().c_str());
+    notes.clear();
+  }
   for (const auto& note : built.notes) {
     if (format == Format::Text) std::fprintf(out, "%s\n", note.c_str());
     else notes.push_back({pos[0], 0, 0, false, "default-file", note, {}});
@@ -265,14 +274,30 @@ int BuildCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
 }
 
 void RequireSource(const std::string& src) {
-  if (!IsDirectory(src)) Fail({src}, "not-a-source", "not a folder");
+  if (!IsDirectory(src)) FailAs({src}, "not-a-source", "not a folder");
   if (!IsSourceFolder(src))
-    Fail({JoinPath(src, "verbs.toml")}, "not-a-source", "missing: a game source holds verbs.toml");
+    FailAs({JoinPath(src, "verbs.toml")}, "not-a-source", "missing: a game source holds verbs.toml");
 }
 
 size_t BuildInto(const std::string& src, const std::string& out, const BuildOptions& options, bool force,
-                 BuiltGame* built) {
-  BuiltGame game = BuildGame(src, options);
+                 BuiltGame* built, Diagnostics* warnings) {
+  // Every problem of the source at once; then what check calls an error in the game built
+  // (a deadly place without its message, an exit a byte opens off the map): nothing is
+  // written while there is one. Warnings are handed back and the game is built.
+  Diagnostics found;
+  LoadedGame loaded;
+  loaded.path = src;
+  loaded.fromSource = true;
+  loaded.built = BuildGame(src, options, found);
+  if (!found.Errors()) {
+    loaded.built.warnings = found;
+    const CheckResult checked = CheckGame(loaded);
+    for (const auto& d : checked.found.All())
+      if (d.error) found.Add(d);
+  }
+  if (found.Errors()) throw SourceErrors(found);
+  if (warnings) *warnings = found;
+  BuiltGame& game = loaded.built;
   std::vector<OutFile> files;
   for (const auto& [name, bytes] : game.files.Files()) files.push_back({name, *bytes, false});
   WriteFolderAtomically(out, files, {"build", {{"the source folder", src}}, force, true});

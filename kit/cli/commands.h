@@ -30,9 +30,10 @@ const std::vector<std::string>& DistributionNames();
 void RequireSource(const std::string& src);
 // Builds the source src into the folder out as build does (the same guard and marker, so
 // that build and watch may replace each other's output); the number of files written.
-// Throws SourceError.
+// Throws SourceErrors with every error of the source and of the game built; the warnings
+// go to warnings.
 size_t BuildInto(const std::string& src, const std::string& out, const BuildOptions& options, bool force,
-                 BuiltGame* built = nullptr);
+                 BuiltGame* built = nullptr, Diagnostics* warnings = nullptr);
 
 int NewCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);  // new_command.cpp
 int BuildCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);

@@ -121,9 +121,19 @@ void PrintDiagnostics(std::FILE* out, Format format, const std::vector<Diagnosti
   std::fflush(out);
 }
 
+std::vector<Diagnostic> RecordsOf(const SourceError& e) {
+  if (const auto* all = dynamic_cast<const SourceErrors*>(&e)) return all->found.All();
+  return {e.Record()};
+}
+
 void PrintSourceError(std::FILE* out, std::FILE* err, const SourceError& e) {
   if (running == Format::Json) {
-    PrintDiagnostics(out, Format::Json, {e.Record()}, {e.where.file, "stopped at an error: 1 error", {}});
+    const std::vector<Diagnostic> records = RecordsOf(e);
+    int errors = 0;
+    for (const auto& d : records) errors += d.error;
+    const std::string stopped = errors == 1 ? "stopped at an error: 1 error"
+                                            : "stopped at errors: " + std::to_string(errors) + " errors";
+    PrintDiagnostics(out, Format::Json, records, {e.where.file, stopped, {}});
   } else {
     std::fprintf(err, "%s\n", e.Line().c_str());
   }

@@ -49,5 +49,7 @@ void PrintDiagnostics(std::FILE* out, Format format, const std::vector<Diagnosti
 // A source error that ended a command, in the running format: as text its error line on
 // err, as JSON its record and a summary on out.
 void PrintSourceError(std::FILE* out, std::FILE* err, const SourceError& e);
+// A source error's records: every one a SourceErrors holds, else the one.
+std::vector<Diagnostic> RecordsOf(const SourceError& e);
 
 }  // namespace kit

@@ -80,13 +80,13 @@ int WatchCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   RequireSource(src);
   // Each build would change the source it watches, and so on without end.
   if (Within(outDir, src))
-    Fail({outDir}, "out-refused",
+    FailAs({outDir}, "out-refused",
          std::string(Within(src, outDir) ? "the output folder is the source folder "
                                          : "the output folder lies inside the source folder ") +
              src + "; nothing was changed");
 
   StopSignals stop;
-  if (stop.Fd() < 0) Fail({src}, "watch-error", std::string("cannot wait for Ctrl+C: ") + std::strerror(errno));
+  if (stop.Fd() < 0) FailAs({src}, "watch-error", std::string("cannot wait for Ctrl+C: ") + std::strerror(errno));
   std::optional<SourceError> fatal;  // OUT could not be written: no later build could either
   int reports = 0;
   const auto report = [&]() -> bool {
@@ -96,7 +96,7 @@ int WatchCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
     try {
       built = BuildGame(src, options);
     } catch (const SourceError& e) {
-      PrintDiagnostics(out, format, {e.Record()},
+      PrintDiagnostics(out, format, RecordsOf(e),
                        {src, "the build stopped at an error; " + outDir + " is unchanged", {}});
       return true;
     }
@@ -114,9 +114,9 @@ int WatchCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
     const CheckResult r = CheckGame(game);
     if (format == Format::Text) {
       std::fprintf(out, "%s\n", builtLine.c_str());
-      PrintDiagnostics(out, format, r.diagnostics, {src, r.summary, {}});
+      PrintDiagnostics(out, format, r.found.All(), {src, r.summary, {}});
     } else {
-      PrintDiagnostics(out, format, r.diagnostics, {src, builtLine + "; " + r.summary, {}});
+      PrintDiagnostics(out, format, r.found.All(), {src, builtLine + "; " + r.summary, {}});
     }
     if (format == Format::Text && reports == 1) {
       std::fprintf(out, "watching %s for changes (Ctrl+C ends)\n", src.c_str());
@@ -126,7 +126,7 @@ int WatchCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   };
   const bool ended = WatchSource(src, stop.Fd(), report, error);
   if (fatal) throw *fatal;
-  if (!ended) Fail({src}, "watch-error", error);
+  if (!ended) FailAs({src}, "watch-error", error);
   return kExitOk;
 }
 

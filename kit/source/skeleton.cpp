@@ -402,6 +402,7 @@ const char* const kItemsToml = R"(# The items: each has a key (the other files n
 
 [items.lantern]
 number = 9                  # carried from the start
+special = true              # meant: the number the engine gives the starting item
 name = "lucernu"
 take = true
 icon = "art/items/lantern.png"

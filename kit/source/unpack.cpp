@@ -202,8 +202,10 @@ struct Unpacker {
     for (int n = 1; n <= count; ++n) {
       const std::string name = size_t(n - 1) < names.lines.size() ? names.lines[size_t(n - 1)] : "";
       itemKeys[n] = UniqueKey(KeyFromName(name, "item_" + std::to_string(n)), used);
-      out += "\n[items." + itemKeys[n] + "]\nnumber = " + std::to_string(n) + "\nname = " +
-             TomlString(Text(name, world::kItemNamesFile)) + "\n";
+      out += "\n[items." + itemKeys[n] + "]\nnumber = " + std::to_string(n) + "\n";
+      // The disk's own game means the engine's special numbers it uses.
+      if (!SpecialItemMeaning(n).empty()) out += "special = true\n";
+      out += "name = " + TomlString(Text(name, world::kItemNamesFile)) + "\n";
       const uint8_t flag = size_t(n - 1) < take.size() ? uint8_t(take[size_t(n - 1)]) : 0;
       if (flag == 1) out += "take = true\n";
       else if (flag != 0) out += "take = " + std::to_string(flag) + "\n";
@@ -261,6 +263,7 @@ struct Unpacker {
           if (slots[size_t(s)]) lastSlot = s + 1;
         if (name.empty() && picture == 0 && exits == 0 && lastSlot == 0) continue;
         out += "\n[places." + placeKeys[number] + "]\nat = [" + std::to_string(x) + ", " + std::to_string(y) + "]\n";
+        if (IsDeadlyCell(x, y)) out += "deadly = true\n";
         if (!name.empty()) out += "name = " + TomlString(Text(name, world::kPlaceNamesFile)) + "\n";
         if (picture) out += "picture = " + (pictureKeys.count(picture) ? TomlString(pictureKeys[picture]) : std::to_string(picture)) + "\n";
         const bool valid = (exits & 0xB0) == 0;
