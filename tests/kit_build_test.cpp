@@ -177,9 +177,10 @@ TEST_F(KitSourceErrors, APixelOfAnotherColourNamesThePixel) {
     kit::BuildGame(dir.path());
     ADD_FAILURE() << "no error";
   } catch (const kit::SourceError& e) {
-    EXPECT_EQ(e.Line(), dir.File("art/items/icon001.png") +
-                            ":1:2: error: pixel (1, 0) has the colour #010203, which is not one of the play screen's colours "
-                            "(see the kit's README, or build with --nearest) [picture-colour]");
+    EXPECT_EQ(e.Line(),
+              dir.File("art/items/icon001.png") +
+                  ":1:2: error: pixel (1, 0) has the colour #010203, which is not one of the play screen's colours "
+                  "(see the kit's README, or build with --nearest) [picture-colour]");
   }
   kit::BuildOptions nearest;
   nearest.nearest = true;

@@ -530,7 +530,8 @@ TEST(KitWatch, WhatIsNoSourceOrAnOutInsideItIsRefused) {
     std::vector<std::string> args;
     const char* err;
   } cases[] = {
-      {{"watch", "disk", "out"}, "disk/verbs.toml:1:1: error: missing: a game source holds verbs.toml [not-a-source]\n"},
+      {{"watch", "disk", "out"},
+       "disk/verbs.toml:1:1: error: missing: a game source holds verbs.toml [not-a-source]\n"},
       {{"watch", "nowhere", "out"}, "nowhere:1:1: error: not a folder [not-a-source]\n"},
       {{"watch", "src", "src/out"}, "src/out:1:1: error: the output folder lies inside the source folder src"},
       {{"watch", "src", "src"}, "src:1:1: error: the output folder is the source folder src"},

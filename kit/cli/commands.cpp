@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "kit/cli/report.h"
 #include "kit/analysis/check.h"
+#include "kit/cli/report.h"
 #include "kit/source/build.h"
 #include "kit/source/diagnostics.h"
 #include "kit/source/files.h"
@@ -266,8 +266,10 @@ int BuildCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
     notes.clear();
   }
   for (const auto& note : built.notes) {
-    if (format == Format::Text) std::fprintf(out, "%s\n", note.c_str());
-    else notes.push_back({pos[0], 0, 0, false, "default-file", note, {}});
+    if (format == Format::Text)
+      std::fprintf(out, "%s\n", note.c_str());
+    else
+      notes.push_back({pos[0], 0, 0, false, "default-file", note, {}});
   }
   PrintDiagnostics(out, format, notes, {pos[0], "built " + std::to_string(count) + " files into " + pos[1], {}});
   return kExitOk;

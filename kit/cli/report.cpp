@@ -131,8 +131,8 @@ void PrintSourceError(std::FILE* out, std::FILE* err, const SourceError& e) {
     const std::vector<Diagnostic> records = RecordsOf(e);
     int errors = 0;
     for (const auto& d : records) errors += d.error;
-    const std::string stopped = errors == 1 ? "stopped at an error: 1 error"
-                                            : "stopped at errors: " + std::to_string(errors) + " errors";
+    const std::string stopped =
+        errors == 1 ? "stopped at an error: 1 error" : "stopped at errors: " + std::to_string(errors) + " errors";
     PrintDiagnostics(out, Format::Json, records, {e.where.file, stopped, {}});
   } else {
     std::fprintf(err, "%s\n", e.Line().c_str());

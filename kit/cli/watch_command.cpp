@@ -81,9 +81,9 @@ int WatchCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   // Each build would change the source it watches, and so on without end.
   if (Within(outDir, src))
     FailAs({outDir}, "out-refused",
-         std::string(Within(src, outDir) ? "the output folder is the source folder "
-                                         : "the output folder lies inside the source folder ") +
-             src + "; nothing was changed");
+           std::string(Within(src, outDir) ? "the output folder is the source folder "
+                                           : "the output folder lies inside the source folder ") +
+               src + "; nothing was changed");
 
   StopSignals stop;
   if (stop.Fd() < 0) FailAs({src}, "watch-error", std::string("cannot wait for Ctrl+C: ") + std::strerror(errno));

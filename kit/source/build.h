@@ -19,7 +19,7 @@ struct BuiltGame {
   Origins origins;  // where each record and line came from
   GameNames names;
   std::vector<std::string> notes;  // what the build added on its own, one line each
-  Diagnostics warnings;  // what the build found worth saying that does not stop it
+  Diagnostics warnings;            // what the build found worth saying that does not stop it
 };
 
 // Builds as much as the source allows, adding every problem it finds to found, in source

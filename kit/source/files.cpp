@@ -108,8 +108,8 @@ Read ReadRegular(const std::string& path, const std::string& shown, size_t most,
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
   FailAs({shown}, "too-large",
-       "the file is " + (ec ? std::string("too many") : std::to_string(size)) +
-           " bytes long, more than a game's file can be");
+         "the file is " + (ec ? std::string("too many") : std::to_string(size)) +
+             " bytes long, more than a game's file can be");
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {
@@ -172,8 +172,8 @@ FileSet ReadFolder(const std::string& dir, LeftOut* leftOut, const NameFilter& t
       std::error_code sizeError;
       if (fs::file_size(path, sizeError) > kMaxFileBytes) TooLarge(JoinPath(dir, name), path.string());
       FailAs({dir}, "too-large",
-           "the game's files in the folder come to more than " + std::to_string(kMaxDiskBytes >> 20) +
-               " MiB, more than a game can hold");
+             "the game's files in the folder come to more than " + std::to_string(kMaxDiskBytes >> 20) +
+                 " MiB, more than a game can hold");
     }
     if (read != Read::Ok) {
       if (read == Read::NotRegular) left.notRegular.push_back(name);
@@ -190,12 +190,12 @@ std::string SourcePath(const std::string& src, const std::string& relative, cons
   const fs::path rel(relative);
   if (rel.is_absolute())
     FailAs(where, "source-path",
-         "the path " + Quoted(relative) + " is absolute: a source names its files relative to its own folder");
+           "the path " + Quoted(relative) + " is absolute: a source names its files relative to its own folder");
   for (const auto& part : rel)
     if (part == "..")
       FailAs(where, "source-path",
-           "the path " + Quoted(relative) +
-               " climbs out of the source folder: a source names only files inside its folder");
+             "the path " + Quoted(relative) +
+                 " climbs out of the source folder: a source names only files inside its folder");
   const fs::path full = fs::path(src.empty() ? "." : src) / rel;
   std::error_code ec;
   if (fs::symlink_status(full, ec).type() != fs::file_type::not_found) {
@@ -203,8 +203,8 @@ std::string SourcePath(const std::string& src, const std::string& relative, cons
     const fs::path real = RealPath(full);
     if (!Inside(real, root))
       FailAs(where, "source-path",
-           "the path " + Quoted(relative) + " leads through a link out of the source folder (to " + real.string() +
-               "): a source names only files inside its folder");
+             "the path " + Quoted(relative) + " leads through a link out of the source folder (to " + real.string() +
+                 "): a source names only files inside its folder");
   }
   return JoinPath(src, relative);
 }
@@ -301,15 +301,15 @@ void CheckOut(const std::string& out, const fs::path& target, const std::vector<
     const fs::path in = RealPath(input.path);
     if (in == target)
       FailAs({out}, "out-refused",
-           "the output folder is " + input.role + " " + input.path + " itself; nothing was changed");
+             "the output folder is " + input.role + " " + input.path + " itself; nothing was changed");
     if (Inside(in, target))
       FailAs({out}, "out-refused",
-           "the output folder holds " + input.role + " " + input.path +
-               ", which replacing it would delete; nothing was changed");
+             "the output folder holds " + input.role + " " + input.path +
+                 ", which replacing it would delete; nothing was changed");
     if (Inside(target, in) && !guard.force)
       FailAs({out}, "out-refused",
-           "the output folder lies inside " + input.role + " " + input.path +
-               "; nothing was changed (--force writes there all the same)");
+             "the output folder lies inside " + input.role + " " + input.path +
+                 "; nothing was changed (--force writes there all the same)");
   }
   std::error_code ec;
   const auto status = fs::status(target, ec);
@@ -317,8 +317,8 @@ void CheckOut(const std::string& out, const fs::path& target, const std::vector<
   if (!fs::is_directory(status)) FailAs({out}, "out-refused", "exists and is not a folder");
   if (guard.force || fs::is_empty(target, ec) || WrittenBy(target, files, guard.command)) return;
   FailAs({out}, "out-refused",
-       "the folder is not empty and was not written by morvane-kit " + guard.command +
-           "; nothing was changed (--force replaces it whole)");
+         "the folder is not empty and was not written by morvane-kit " + guard.command +
+             "; nothing was changed (--force replaces it whole)");
 }
 
 }  // namespace

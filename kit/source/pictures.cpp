@@ -82,7 +82,7 @@ Picture ReadPicturePng(const std::string& path, const std::string& shown, Palett
     const std::string size = std::to_string(image.width) + " x " + std::to_string(image.height);
     png_image_free(&image);
     FailAs({shown}, "picture-size",
-         "the picture is " + size + " pixels; no picture of the game is larger than 640 x 480");
+           "the picture is " + size + " pixels; no picture of the game is larger than 640 x 480");
   }
   image.format = PNG_FORMAT_RGBA;
   std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
@@ -106,8 +106,9 @@ Picture ReadPicturePng(const std::string& path, const std::string& shown, Palett
         char colour[16];
         std::snprintf(colour, sizeof colour, "#%02X%02X%02X", p[0], p[1], p[2]);
         FailAs({shown, y + 1, x + 1}, "picture-colour",
-             "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") has the colour " + colour +
-                 ", which is not one of " + PaletteName(palette) + " (see the kit's README, or build with --nearest)");
+               "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") has the colour " + colour +
+                   ", which is not one of " + PaletteName(palette) +
+                   " (see the kit's README, or build with --nearest)");
       }
       picture.pixels[size_t(y) * picture.width + x] = uint8_t(index);
     }

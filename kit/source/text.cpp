@@ -72,7 +72,7 @@ std::string ToKamenicky(std::string_view utf8, const Where& where) {
         continue;
       }
       FailAs({where.file, where.line, here}, "text-escape",
-           "a backslash starts an escape: \\\\ for a backslash or \\xNN for a byte");
+             "a backslash starts an escape: \\\\ for a backslash or \\xNN for a byte");
     }
     const char32_t cp = platform::DecodeUtf8(utf8, pos);
     ++column;

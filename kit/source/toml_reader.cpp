@@ -56,8 +56,8 @@ class LimitScan {
     if (end > lineStart_ && s_[end - 1] == '\r') --end;
     if (end - lineStart_ > kMaxTomlLineBytes)
       FailAs({shown_, line_, 1}, "too-large",
-           "the line is longer than " + std::to_string(kMaxTomlLineBytes) +
-               " bytes; the kit reads TOML lines of at most 64 KiB");
+             "the line is longer than " + std::to_string(kMaxTomlLineBytes) +
+                 " bytes; the kit reads TOML lines of at most 64 KiB");
   }
   int Column(size_t at) const {
     int column = 1;
@@ -106,8 +106,8 @@ class LimitScan {
         while (i_ < s_.size() && IsBareKeyChar(s_[i_])) Next();
       if (++parts > kMaxTomlKeyParts)
         FailAs({shown_, line_, Column(start)}, "too-large",
-             "a key of more than " + std::to_string(kMaxTomlKeyParts) +
-                 " parts joined by dots (the kit reads keys of at most " + std::to_string(kMaxTomlKeyParts) + ")");
+               "a key of more than " + std::to_string(kMaxTomlKeyParts) +
+                   " parts joined by dots (the kit reads keys of at most " + std::to_string(kMaxTomlKeyParts) + ")");
       SkipBlanks();
       if (i_ >= s_.size() || s_[i_] != '.') return;
       Next();
@@ -240,8 +240,8 @@ int64_t IntegerIn(const toml::node& node, const std::string& file, int64_t low, 
     std::string hint;
     if (v == high + 1) hint = " (one past the last)";
     FailAs(At(file, node), "value-range",
-         std::string(what) + " " + std::to_string(v) + " is outside " + std::to_string(low) + ".." +
-             std::to_string(high) + hint);
+           std::string(what) + " " + std::to_string(v) + " is outside " + std::to_string(low) + ".." +
+               std::to_string(high) + hint);
   }
   return v;
 }
@@ -261,7 +261,8 @@ std::optional<int64_t> Fields::Integer(std::string_view key, int64_t low, int64_
 std::optional<bool> Fields::Boolean(std::string_view key) const {
   const toml::node* n = Get(key);
   if (!n) return std::nullopt;
-  if (!n->is_boolean()) FailAs(At(file_, *n), "value-type", Quoted(key) + " must be true or false, not " + TypeName(*n));
+  if (!n->is_boolean())
+    FailAs(At(file_, *n), "value-type", Quoted(key) + " must be true or false, not " + TypeName(*n));
   return *n->value<bool>();
 }
 
