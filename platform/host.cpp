@@ -150,7 +150,9 @@ bool Machine::ScriptRunning() const { return script_ && !script_->Done(); }
 // its polls, else 4 ms asleep), so a program waiting for input sleeps.
 void Host::IdleTick() {
   if (!backend_->RealInput()) {
-    if (!script_ || script_->UsedUp(AsMachine())) {
+    if (script_ && script_->UsedUp(AsMachine()) && whenScriptUsedUp_ && whenScriptUsedUp_()) {
+      script_->Resume();
+    } else if (!script_ || script_->UsedUp(AsMachine())) {
       std::fprintf(stderr, "%s: input script used up at %u ms\n",
                    script_ ? script_->Name().c_str() : "headless run", Millis());
       throw ProgramEnd{kExitScriptUsedUp};

@@ -9,10 +9,11 @@
 #include <string_view>
 
 #include "engine/layout.h"
-#include "kit/cli/commands.h"
-#include "kit/source/files.h"
+#include "kit/analysis/play_test.h"
 #include "kit/analysis/solve.h"
 #include "kit/analysis/walks.h"
+#include "kit/cli/commands.h"
+#include "kit/source/files.h"
 #include "platform/codepage.h"
 
 namespace kit {
@@ -135,6 +136,35 @@ std::string Solver::Script(const std::vector<Step>& path, const std::array<uint8
   for (int i = 0; i < 14; ++i) s += "key space\nwait 100\n";
   s += "# The credits run by themselves; a key ends the last picture and the program.\nkey space\n";
   return s;
+}
+
+std::string Solver::TestFile(const std::vector<Step>& path, uint32_t seed) const {
+  const world::GameData& tables = Tables();
+  auto name = [&](world::ItemId item) {
+    const auto& n = tables.ItemNames[size_t(item) - 1];
+    return n ? platform::KamenickyToUtf8(*n) : std::string();
+  };
+  std::string s = "# The winning way found by morvane-kit solve; the lock's code is that of seed " +
+                  std::to_string(seed) + ".\nseed " + std::to_string(seed) + "\n";
+  for (const auto& step : path) {
+    if (step.kind == Step::Move) {
+      s += std::string("walk ") + kCompassLetters[step.direction] + "\n";
+    } else if (step.kind == Step::Travel) {
+      s += "go " + platform::KamenickyToUtf8(tables.PlaceNames[size_t(world::MapIndex(step.target))]) + "\n";
+    } else {
+      const auto& c = step.command;
+      s += "do " + platform::KamenickyToUtf8(tables.VerbNames[size_t(c.verb)]) + " ";
+      if (c.verb == game::kTwoObjectVerb) {
+        // In the order they were picked: the last pick decides where a rule's "here" is.
+        const bool firstPickedFirst = !(c.lastPickRow == c.firstRow && c.lastPickSlot == c.firstSlot);
+        s += firstPickedFirst ? name(c.first) + " a " + name(c.second) : name(c.second) + " a " + name(c.first);
+      } else {
+        s += name(c.first);
+      }
+      s += "\n";
+    }
+  }
+  return s + "expect ending won\n";
 }
 
 namespace {
@@ -293,13 +323,14 @@ int SolveCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   std::vector<std::string> pos;
   std::vector<std::pair<std::string, std::string>> opts;
   std::string error;
-  if (!SplitArgs(args, {}, {"--script", "--budget", "--seed"}, pos, opts, error)) return Usage(err, error);
+  if (!SplitArgs(args, {}, {"--script", "--test", "--budget", "--seed"}, pos, opts, error)) return Usage(err, error);
   if (pos.size() != 1) return Usage(err, "solve takes DISK or SRC");
-  std::string scriptFile;
+  std::string scriptFile, testFile;
   SolveOptions options;
   uint32_t seed = 1;
   for (const auto& [name, value] : opts) {
     if (name == "--script") scriptFile = value;
+    if (name == "--test") testFile = value;
     if (name == "--budget" && !ParseBudget(value, options))
       return Usage(
           err, "--budget takes a number of states 1..4000000000 or a time such as 90s, 2m or 1h, not " + Quoted(value));
@@ -344,6 +375,10 @@ int SolveCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   if (!scriptFile.empty() && report.won) {
     WriteFileAtomically(scriptFile, solver.Script(solver.WithTravel(report.winning), codeFlags, seed));
     std::fprintf(out, "wrote the input script %s (for korvex --seed %u)\n", scriptFile.c_str(), seed);
+  }
+  if (!testFile.empty() && report.won) {
+    WriteFileAtomically(testFile, solver.TestFile(report.winning, seed));
+    std::fprintf(out, "wrote the test file %s (for morvane-kit test)\n", testFile.c_str());
   }
   return exitCode;
 }
