@@ -90,13 +90,28 @@ std::vector<std::pair<std::string, std::string>> PairSplits(const std::string& f
   return splits;
 }
 
+// "NAME (N)" names the cell in slot N that shows NAME: the way to tell apart cells that
+// show the same name (a row of levers). Slot 0: no slot given.
+std::pair<std::string, int> SplitSlot(const std::string& folded) {
+  if (folded.size() < 4 || folded.back() != ')') return {folded, 0};
+  const size_t open = folded.rfind(" (");
+  if (open == std::string::npos) return {folded, 0};
+  const std::string digits = folded.substr(open + 2, folded.size() - open - 3);
+  if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos)
+    return {folded, 0};
+  const int slot = std::stoi(digits);
+  if (slot < 1 || slot > world::kSlots) return {folded, 0};
+  return {folded.substr(0, open), slot};
+}
+
 std::vector<std::string> Names(const std::vector<std::pair<int, std::string>>& items) {
   std::vector<std::string> names;
   for (const auto& [n, name] : items) names.push_back(name);
   return names;
 }
 
-int CountItemsNamed(const std::vector<std::pair<int, std::string>>& items, const std::string& folded) {
+int CountItemsNamed(const std::vector<std::pair<int, std::string>>& items, const std::string& name) {
+  const std::string folded = SplitSlot(name).first;
   int count = 0;
   for (const auto& [n, name] : items) count += FoldName(name) == folded;
   return count;
@@ -150,7 +165,8 @@ TestFile ParseTestFile(const std::string& path, const std::string& text, const w
   // A name of an item of the game, or a problem that says the nearest.
   auto knownItem = [&](const std::string& name) {
     if (CountItemsNamed(items, FoldName(name))) return true;
-    problem("no item is called " + Quoted(name) + Suggest(name, Names(items)));
+    const std::string bare = SplitSlot(FoldName(name)).first;
+    problem("no item is called " + Quoted(bare) + Suggest(bare, Names(items)));
     return false;
   };
   auto knownPlace = [&](const std::string& name, bool unique) {
@@ -407,7 +423,11 @@ const layout::Region& Arm(int direction) {
 class Player {
  public:
   Player(const TestFile& test, const PlayOptions& options, std::string diskDir)
-      : test_(test), options_(options), disk_(std::move(diskDir)), shotDone_(test.lines.size(), false) {
+      : test_(test),
+        options_(options),
+        disk_(std::move(diskDir)),
+        testFolder_(std::filesystem::absolute(std::filesystem::path(test.path)).parent_path()),
+        shotDone_(test.lines.size(), false) {
     for (const auto& l : test.lines)
       if (l.kind == TestLine::Save) savedSlots_.push_back(l.number);
     Feed("# The title: a key after its fades, then the play screen.\nwait 3100\nkey space\nwait 1500\n");
@@ -439,7 +459,8 @@ class Player {
       }
       std::string action;
       if (!Act(l, action)) return false;
-      chunk += "# " + Describe(l) + "\n" + action;
+      chunk += "# " + std::filesystem::path(test_.path).filename().string() + ":" + std::to_string(l.line) + ": " +
+               Describe(l) + "\n" + action;
       ++next_;
       // The shots after it are taken while its result stands (an end box lasts 5 s).
       for (size_t j = next_;
@@ -506,18 +527,14 @@ class Player {
 
   std::string ShotCommands(const TestLine& l, bool afterCommand) {
     std::string file = l.text;
-    if (!options_.asScript) {
-      namespace fs = std::filesystem;
-      const fs::path base = fs::absolute(fs::path(test_.path)).parent_path();
-      file = (base / l.text).lexically_normal().string();
-    }
+    if (!options_.asScript) file = (testFolder_ / l.text).lexically_normal().string();
     return std::string(afterCommand ? "wait 3000\n" : "") + "shot " + file + "\n";
   }
 
   static std::string Describe(const TestLine& l) {
     switch (l.kind) {
       case TestLine::From: return "from " + l.text;
-      case TestLine::Do: return l.text;
+      case TestLine::Do: return "do " + l.text;
       case TestLine::Walk: return std::string("walk ") + kCompassLetters[l.number];
       case TestLine::Go: return "go " + l.text;
       case TestLine::Save: return "save " + std::to_string(l.number) + " " + l.text;
@@ -544,10 +561,11 @@ class Player {
     return cells;
   }
 
-  std::vector<Cell> CellsNamed(const std::vector<Cell>& cells, const std::string& folded) const {
+  std::vector<Cell> CellsNamed(const std::vector<Cell>& cells, const std::string& name) const {
+    const auto [folded, slot] = SplitSlot(name);
     std::vector<Cell> found;
     for (const auto& c : cells)
-      if (FoldName(c.name) == folded) found.push_back(c);
+      if (FoldName(c.name) == folded && (slot == 0 || c.slot == slot)) found.push_back(c);
     return found;
   }
 
@@ -556,8 +574,9 @@ class Player {
     const auto found = CellsNamed(cells, folded);
     if (found.size() == 1) return found[0];
     if (found.size() > 1) {
-      Fail(l.line,
-           std::to_string(found.size()) + " board cells show " + Quoted(folded) + ", so the line names none of them");
+      Fail(l.line, std::to_string(found.size()) + " board cells show " + Quoted(SplitSlot(folded).first) +
+                       "; say which by its slot, as " +
+                       Quoted(SplitSlot(folded).first + " (" + std::to_string(found[1].slot) + ")"));
       return std::nullopt;
     }
     std::vector<std::string> shown;
@@ -759,6 +778,7 @@ class Player {
   const TestFile& test_;
   const PlayOptions& options_;
   std::string disk_;
+  std::filesystem::path testFolder_;  // shots are written beside the test
   std::vector<bool> shotDone_;
   std::vector<int> savedSlots_;
   std::deque<platform::ScriptCommand> queue_;
