@@ -1,12 +1,16 @@
 // Torvina played headless from the title to its endings with --seed 1: the winning
 // walkthrough, the solver's shortest win and a death at each of the four deadly places, on the game's data disk (the
-// build's own, or one the kit builds here from games/torvina). Screens are compared only
-// where they hold text alone (the message box, the end box, the place name), so new art
-// does not change them; MORVANE_UPDATE_WALKTHROUGHS=1 writes those crops anew.
+// build's own, or one the kit builds here from games/torvina). The walkthroughs are test
+// files (tests/walkthroughs/torvina/*.test) that morvane-kit test plays; their input
+// scripts beside them (win.txt, which ./web plays too, and the deaths) are what
+// morvane-kit script writes of them. Screens are compared only where they hold text alone
+// (the message box, the end box, the place name), so new art does not change them;
+// MORVANE_UPDATE_WALKTHROUGHS=1 writes those crops and the scripts anew.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/png.h"
 #include "tests/support/headless.h"
@@ -101,6 +105,37 @@ void Play(const Walkthrough& w, const std::string& scriptPath = "") {
     EXPECT_EQ(got.width, want.width) << e.shot;
     EXPECT_EQ(got.height, want.height) << e.shot;
     EXPECT_TRUE(got.rgb == want.rgb) << e.shot << " differs from " << e.expected;
+  }
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const char* const kWalkthroughs[] = {"win", "lose_dragon", "lose_quicksand", "lose_gas", "lose_pool"};
+
+// Each test file passes, and the checked-in script is exactly what the kit writes of it.
+TEST(TorvinaWalkthrough, TestFilesPassAndWriteTheCheckedInScripts) {
+  TempDir run;
+  CopyDisk(run);
+  const bool update = std::getenv("MORVANE_UPDATE_WALKTHROUGHS") != nullptr;
+  for (const char* name : kWalkthroughs) {
+    SCOPED_TRACE(name);
+    const std::string test = std::string(name) + ".test";
+    // Played from a copy: the shots are written beside the test file.
+    fs::copy_file(kScripts + "/" + test, run.File(test), fs::copy_options::overwrite_existing);
+    const auto played = testing_support::RunBuiltProgram("morvane-kit", {"test", kSource, test}, run.path());
+    EXPECT_EQ(played.exitCode, 0) << played.out << played.err;
+    const std::string script = std::string(name) + ".txt";
+    const auto written = testing_support::RunBuiltProgram("morvane-kit", {"script", kSource, test, script}, run.path());
+    ASSERT_EQ(written.exitCode, 0) << written.out << written.err;
+    if (update) {
+      fs::copy_file(run.File(script), kScripts + "/" + script, fs::copy_options::overwrite_existing);
+      continue;
+    }
+    EXPECT_TRUE(run.Read(script) == ReadText(kScripts + "/" + script))
+        << script << " is not what morvane-kit script writes of " << test;
   }
 }
 

@@ -406,7 +406,14 @@ struct Cell {
   std::string name;  // as the board shows it, in UTF-8
 };
 
-std::string Click(int x, int y) { return "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait 300\n"; }
+// Where the last click of the script being written left the pointer (a run starts with it
+// in the screen's middle).
+int lastClickX = 0, lastClickY = 0;
+
+std::string Click(int x, int y) {
+  lastClickX = x, lastClickY = y;
+  return "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait 300\n";
+}
 std::string ClickCell(int column, int row) { return Click(layout::CellCentreX(column), layout::CellCentreY(row)); }
 std::string ClickMenu(core::MenuModeValue item) {
   return ClickCell(layout::kMenuFirstColumn + int(item) - int(core::kMenuReturn), layout::kMenuRow);
@@ -430,6 +437,7 @@ class Player {
         shotDone_(test.lines.size(), false) {
     for (const auto& l : test.lines)
       if (l.kind == TestLine::Save) savedSlots_.push_back(l.number);
+    lastClickX = platform::kScreenWidth / 2, lastClickY = platform::kScreenHeight / 2;
     Feed("# The title: a key after its fades, then the play screen.\nwait 3100\nkey space\nwait 1500\n");
   }
 
@@ -528,7 +536,10 @@ class Player {
   std::string ShotCommands(const TestLine& l, bool afterCommand) {
     std::string file = l.text;
     if (!options_.asScript) file = (testFolder_ / l.text).lexically_normal().string();
-    return std::string(afterCommand ? "wait 3000\n" : "") + "shot " + file + "\n";
+    // After a command: 3 s on, when an end box stands. Else at the program's next input
+    // call (a move of the pointer to where it is waits for one), as the test sees it.
+    if (afterCommand) return "wait 3000\nshot " + file + "\n";
+    return "move " + std::to_string(lastClickX) + " " + std::to_string(lastClickY) + "\nshot " + file + "\n";
   }
 
   static std::string Describe(const TestLine& l) {
