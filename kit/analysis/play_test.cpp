@@ -490,6 +490,15 @@ class Player {
     return false;
   }
 
+  // Step inside the running program: nothing may be thrown through the engine's loops.
+  bool SafeStep() {
+    try {
+      return Step();
+    } catch (const std::exception& e) {
+      return Fail(next_ < test_.lines.size() ? test_.lines[next_].line : 0, std::string("cannot play: ") + e.what());
+    }
+  }
+
   bool Finished() const { return finished_; }
   bool Won() const { return action::Fate.CurrentFate.EndingCode == world::kEndingWon; }
   bool Lost() const { return !Won() && !board::Board.GameInProgress; }
@@ -818,34 +827,49 @@ PlayResult PlayTest(const FileSet& files, const TestFile& test, const PlayOption
   if (!absolute.failShot.empty()) absolute.failShot = fs::absolute(absolute.failShot).string();
   Player player(test, absolute, disk);
 
-  std::error_code ec;
-  const fs::path previous = fs::current_path(ec);
-  fs::current_path(disk, ec);
-  if (ec) Fail({disk}, "cannot enter the game's folder");
-  platform::dos::ResetLocation();
-  // korvex's console lines go to a file of their own, not among the kit's.
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const int saved = ::dup(1), savedErr = ::dup(2);
-  const int sink = ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (sink >= 0) ::dup2(sink, 1), ::dup2(sink, 2);
-  const std::string seedText = std::to_string(test.seed);
-  const std::vector<std::string> argv = {"korvex", "--headless", "--seed", seedText};
-  const int code = platform::RunOnMachine(
-      core::KorvexProgram(), argv, [&](platform::Machine& machine, const std::vector<std::string>&) {
-        player.SetMachine(&machine);
-        machine.SetScript(std::make_unique<platform::Script>(std::make_unique<QueueSource>(player.Queue()), test.path));
-        machine.WhenScriptUsedUp([&] { return player.Step(); });
-        core::RunKorvex();
-      });
-  player.SetMachine(nullptr);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  if (saved >= 0) ::dup2(saved, 1), ::close(saved);
-  if (savedErr >= 0) ::dup2(savedErr, 2), ::close(savedErr);
-  if (sink >= 0) ::close(sink);
-  fs::current_path(previous, ec);
-  platform::dos::ResetLocation();
+  // korvex runs in the game's folder, its console lines going to a file of their own (not
+  // among the kit's); both are put back however the run ends.
+  struct Surroundings {
+    fs::path previous;
+    int out = -1, err = -1, sink = -1;
+    Surroundings(const std::string& folder, const std::string& console) {
+      std::error_code ec;
+      previous = fs::current_path(ec);
+      fs::current_path(folder, ec);
+      if (ec) Fail({folder}, "cannot enter the game's folder");
+      platform::dos::ResetLocation();
+      std::fflush(stdout);
+      std::fflush(stderr);
+      out = ::dup(1), err = ::dup(2);
+      sink = ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (sink >= 0) ::dup2(sink, 1), ::dup2(sink, 2);
+    }
+    ~Surroundings() {
+      std::fflush(stdout);
+      std::fflush(stderr);
+      if (out >= 0) ::dup2(out, 1), ::close(out);
+      if (err >= 0) ::dup2(err, 2), ::close(err);
+      if (sink >= 0) ::close(sink);
+      std::error_code ec;
+      fs::current_path(previous, ec);
+      platform::dos::ResetLocation();
+    }
+  };
+  int code = 0;
+  {
+    const Surroundings around(disk, console);
+    const std::string seedText = std::to_string(test.seed);
+    const std::vector<std::string> argv = {"korvex", "--headless", "--seed", seedText};
+    code = platform::RunOnMachine(
+        core::KorvexProgram(), argv, [&](platform::Machine& machine, const std::vector<std::string>&) {
+          player.SetMachine(&machine);
+          machine.SetScript(
+              std::make_unique<platform::Script>(std::make_unique<QueueSource>(player.Queue()), test.path));
+          machine.WhenScriptUsedUp([&] { return player.SafeStep(); });
+          core::RunKorvex();
+        });
+    player.SetMachine(nullptr);
+  }
 
   if (code != platform::kExitScriptUsedUp || !player.Finished()) {
     // The last line korvex wrote says why it stopped (an input/output error names its file).
