@@ -108,10 +108,10 @@ TEST(KitTestFiles, ALineTheBoardCannotPlayFailsWithWhatTheBoardShows) {
     std::string error;
   } cases[] = {
       {"walk V\ndo Vezmi kámen\n",
-       "t.test:2: no board cell shows 'kámen' (Brok carries 'lucerna'; at 'Kovárna' lies 'klíč', 'klíč')"},
+       "t.test:2: no board cell shows 'kámen' (carried: 'lucerna'; at 'Kovárna': 'klíč', 'klíč')"},
       {"walk V\ndo Vezmi klíč\n", "t.test:2: 2 board cells show 'klíč'; say which by its slot, as 'klíč (2)'"},
       {"walk V\nwalk J\n", "t.test:2: no way J from 'Kovárna'"},
-      {"go Věž\n", "t.test:1: cannot go to 'Věž': Brok has not been there yet"},
+      {"go Věž\n", "t.test:1: cannot go to 'Věž': the hero has not been there yet"},
       {"walk S\ndo Použij svíčka\nwalk J\n", "t.test:3: the story has ended (lost); nothing more is played"},
       {"load 3\n", "t.test:1: no story is saved in slot 3"},
   };

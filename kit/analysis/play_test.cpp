@@ -601,8 +601,8 @@ class Player {
     }
     std::vector<std::string> shown;
     for (const auto& c : cells) shown.push_back(c.name);
-    Fail(l.line, "no board cell shows " + Quoted(folded) + " (Brok carries " + ListOrNothing(world::World.Inventory) +
-                     "; at " + HeroPlaceName() + " lies " + ListOrNothing(world::World.HeroCell().slots) + ")" +
+    Fail(l.line, "no board cell shows " + Quoted(folded) + " (carried: " + ListOrNothing(world::World.Inventory) +
+                     "; at " + HeroPlaceName() + ": " + ListOrNothing(world::World.HeroCell().slots) + ")" +
                      Suggest(folded, shown));
     return std::nullopt;
   }
@@ -640,7 +640,7 @@ class Player {
         if (!Playing(l)) return false;
         const world::Place to = world::PlaceAtIndex(int(PlacesNamed(world::Data, l.text).at(0)));
         if (!world::IsVisited(to))
-          return Fail(l.line, "cannot go to " + Quoted(l.text) + ": Brok has not been there yet");
+          return Fail(l.line, "cannot go to " + Quoted(l.text) + ": the hero has not been there yet");
         const std::string fromName = HeroPlaceName();
         out = Click(layout::MinimapCellLeft(to.x) + layout::kMinimapCellSize / 2,
                     layout::MinimapCellTop(to.y) + layout::kMinimapCellSize / 2);
@@ -699,7 +699,7 @@ class Player {
           if (!taken && s == item) s = 0, taken = true;
       if (std::find(w.Inventory.begin(), w.Inventory.end(), item) != w.Inventory.end()) continue;
       auto free = std::find(w.Inventory.begin(), w.Inventory.end(), world::ItemId(0));
-      if (free == w.Inventory.end()) return Fail(l.line, "Brok's hands are full: " + Quoted(name) + " does not fit");
+      if (free == w.Inventory.end()) return Fail(l.line, "the inventory is full: " + Quoted(name) + " does not fit");
       *free = item;
     }
     world::MarkVisited(w);
