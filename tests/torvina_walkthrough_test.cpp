@@ -156,7 +156,8 @@ TEST(TorvinaWalkthrough, WinsFromTheTitleToTheEnding) {
 }
 
 // The kit finds nothing wrong with the shipped disk, and its solver proves the story
-// winnable without a dead end; the shortest win it writes as a script plays to the end.
+// winnable without a dead end; the shortest win it writes as a script plays to the end,
+// and as a test file passes.
 TEST(TorvinaDisk, CheckedCleanAndSolvedWithoutDeadEnds) {
   TempDir run;
   CopyDisk(run);
@@ -167,11 +168,16 @@ TEST(TorvinaDisk, CheckedCleanAndSolvedWithoutDeadEnds) {
   EXPECT_NE(check.out.find("clean; places reachable"), std::string::npos) << check.out;
 
   const std::string script = run.File("solver_win.txt");
-  const auto solve =
-      testing_support::RunBuiltProgram("morvane-kit", {"solve", run.path(), "--script", script}, run.path());
+  const auto solve = testing_support::RunBuiltProgram(
+      "morvane-kit", {"solve", run.path(), "--script", script, "--test", "solver_win.test"}, run.path());
   EXPECT_EQ(solve.exitCode, 0) << solve.out << solve.err;
   EXPECT_NE(solve.out.find("no dead ends"), std::string::npos) << solve.out;
   Play({"", "To je vše, přátelé!", {}}, script);
+  // The same win as a test file: the levers, which the board shows alike, go by their slots.
+  EXPECT_NE(run.Read("solver_win.test").find("do Přepni spuštěnou páku (3)\n"), std::string::npos);
+  const auto test =
+      testing_support::RunBuiltProgram("morvane-kit", {"test", run.path(), "solver_win.test"}, run.path());
+  EXPECT_EQ(test.exitCode, 0) << test.out << test.err;
 }
 
 TEST(TorvinaWalkthrough, EachDeadlyPlaceKillsAfterItsWarning) {

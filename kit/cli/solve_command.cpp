@@ -144,9 +144,29 @@ std::string Solver::TestFile(const std::vector<Step>& path, uint32_t seed) const
     const auto& n = tables.ItemNames[size_t(item) - 1];
     return n ? platform::KamenickyToUtf8(*n) : std::string();
   };
+  // Travel where the minimap allows it and every place travelled to has a name of its own.
+  std::vector<Step> way = WithTravel(path);
+  for (const auto& step : way)
+    if (step.kind == Step::Travel) {
+      const std::string& target = tables.PlaceNames[size_t(world::MapIndex(step.target))];
+      if (target.empty() || std::count(tables.PlaceNames.begin(), tables.PlaceNames.end(), target) > 1) way = path;
+    }
   std::string s = "# The winning way found by morvane-kit solve; the lock's code is that of seed " +
                   std::to_string(seed) + ".\nseed " + std::to_string(seed) + "\n";
-  for (const auto& step : path) {
+  // The world is followed step by step, so that an item is named as the board shows it at
+  // that moment: with its slot, "NAME (N)", when another cell there shows the same name.
+  world::WorldState w = Start();
+  world::MarkVisited(w);
+  uint8_t lastFree = 0;
+  auto picked = [&](int row, int slot) {
+    const world::Slots& cells = row == layout::kInventoryRow ? w.Inventory : w.HeroCell().slots;
+    const world::ItemId item = cells[size_t(slot) - 1];
+    int same = 0;
+    for (const world::Slots* r : {&w.Inventory, &w.HeroCell().slots})
+      for (const world::ItemId other : *r) same += other && name(other) == name(item);
+    return same > 1 ? name(item) + " (" + std::to_string(slot) + ")" : name(item);
+  };
+  for (const auto& step : way) {
     if (step.kind == Step::Move) {
       s += std::string("walk ") + kCompassLetters[step.direction] + "\n";
     } else if (step.kind == Step::Travel) {
@@ -154,15 +174,18 @@ std::string Solver::TestFile(const std::vector<Step>& path, uint32_t seed) const
     } else {
       const auto& c = step.command;
       s += "do " + platform::KamenickyToUtf8(tables.VerbNames[size_t(c.verb)]) + " ";
+      const std::string first = picked(c.firstRow, c.firstSlot);
       if (c.verb == game::kTwoObjectVerb) {
         // In the order they were picked: the last pick decides where a rule's "here" is.
+        const std::string second = picked(c.secondRow, c.secondSlot);
         const bool firstPickedFirst = !(c.lastPickRow == c.firstRow && c.lastPickSlot == c.firstSlot);
-        s += firstPickedFirst ? name(c.first) + " a " + name(c.second) : name(c.second) + " a " + name(c.first);
+        s += firstPickedFirst ? first + " a " + second : second + " a " + first;
       } else {
-        s += name(c.first);
+        s += first;
       }
       s += "\n";
     }
+    ApplyStep(w, lastFree, tables, Rules(), step);
   }
   return s + "expect ending won\n";
 }
