@@ -139,6 +139,20 @@ TEST(TorvinaWalkthrough, TestFilesPassAndWriteTheCheckedInScripts) {
   }
 }
 
+// The test file kit/README.md shows for Torvina passes as printed.
+TEST(TorvinaWalkthrough, TheKitReadmesTestFilePasses) {
+  const std::string readme = ReadText(MORVANE_SOURCE_DIR "/kit/README.md");
+  const size_t start = readme.find("```\n# games/torvina:");
+  ASSERT_NE(start, std::string::npos) << "kit/README.md shows no test file for Torvina";
+  const size_t end = readme.find("```\n", start + 4);
+  ASSERT_NE(end, std::string::npos);
+  TempDir run;
+  run.Write("first.test", readme.substr(start + 4, end - start - 4));
+  const auto played = testing_support::RunBuiltProgram("morvane-kit", {"test", kSource, "first.test"}, run.path());
+  EXPECT_EQ(played.exitCode, 0) << played.out << played.err;
+  EXPECT_EQ(played.out, "first.test: passed\n");
+}
+
 TEST(TorvinaWalkthrough, WinsFromTheTitleToTheEnding) {
   Play({"win.txt",
         "To je vše, přátelé!",
