@@ -83,6 +83,7 @@ TEST(KitTestFiles, SyntaxAndNameErrorsAreAllSaidWithTheirLinesAndNothingIsPlayed
                  "save 9 U studny\n"       // 8
                  "do Seber kámen\n"        // 9: no such verb
                  "expect place Nádraží\n"  // 10
+                 "save 1 Před kostelem\n"  // 11: the Save screen takes no accents
                  "shot x.png\n");
   const auto run = game.Kit({"test", ".", "bad.test"});
   EXPECT_EQ(run.exitCode, 2) << run.err;
@@ -92,7 +93,8 @@ TEST(KitTestFiles, SyntaxAndNameErrorsAreAllSaidWithTheirLinesAndNothingIsPlayed
         "bad.test:5: error: no item is called 'klič' (did you mean 'klíč'?)",
         "bad.test:6: error: 93 places are called 'Pustina'", "bad.test:7: error: expect ending takes won or lost",
         "bad.test:8: error: a story slot", "bad.test:9: error: no verb starts 'Seber kámen'",
-        "bad.test:10: error: no place is called 'Nádraží'"})
+        "bad.test:10: error: no place is called 'Nádraží'",
+        "bad.test:11: error: the Save screen does not take 'ř' in a name"})
     EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err;
   EXPECT_FALSE(std::filesystem::exists(game.dir.File("x.png")));
   EXPECT_FALSE(std::filesystem::exists(game.dir.File("bad.fail.png")));

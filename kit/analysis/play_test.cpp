@@ -17,6 +17,7 @@
 #include "engine/core/program.h"
 #include "engine/layout.h"
 #include "engine/screens/play_screen.h"
+#include "engine/stories/stories.h"
 #include "engine/stories/story_file.h"
 #include "engine/world/game_data.h"
 #include "engine/world/world.h"
@@ -315,9 +316,30 @@ TestFile ParseTestFile(const std::string& path, const std::string& text, const w
         problem("load takes only a slot number");
         continue;
       }
-      if (t.kind == TestLine::Save && platform::Utf8ToKamenicky(t.text).size() > stories::kSlotNameCapacity) {
-        problem("a story's name has at most " + std::to_string(stories::kSlotNameCapacity) + " characters");
-        continue;
+      if (t.kind == TestLine::Save) {
+        // As the Save screen takes a name: what it does not take would be lost unseen.
+        const std::string typed = platform::Utf8ToKamenicky(t.text);
+        if (typed.size() > stories::kTypedNameLength) {
+          problem("the Save screen takes a name of at most " + std::to_string(stories::kTypedNameLength) +
+                  " characters");
+          continue;
+        }
+        std::string refused;
+        for (size_t pos = 0; pos < t.text.size();) {
+          const size_t at = pos;
+          const char32_t c = platform::DecodeUtf8(t.text, pos);
+          const int code = platform::UnicodeToKamenicky(c);
+          if (code < stories::kFirstNameCode || code > stories::kLastNameCode) {
+            refused = t.text.substr(at, pos - at);
+            break;
+          }
+        }
+        if (!refused.empty()) {
+          problem("the Save screen does not take " + Quoted(refused) + " in a name: it takes the characters of codes " +
+                  std::to_string(stories::kFirstNameCode) + " to " + std::to_string(stories::kLastNameCode) +
+                  " (no accented letters, nor { | } ~)");
+          continue;
+        }
       }
       test.lines.push_back(t);
       continue;
