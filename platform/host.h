@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -170,6 +171,7 @@ class Host {
   HostOptions options_;
   std::unique_ptr<Script> script_;
   bool scriptEndAnnounced_ = false;
+  std::function<bool()> whenScriptUsedUp_;  // may feed more commands before a headless run ends
   std::array<uint8_t, kScreenWidth * kScreenHeight> pixels_{};
   std::array<Rgb6, 256> dac_{};
   bool graphics_ = false;

@@ -81,6 +81,10 @@ class Machine final : public Host {
   // An input script is still feeding the program: the real keyboard and mouse wait until
   // it is used up.
   bool ScriptRunning() const;
+  // On the test host, when the script is used up and the run would end (exit 98): the
+  // hook may give the script's source more commands and return true, and the run goes on
+  // with them; false lets it end. The kit's test files are played this way, a line at a time.
+  void WhenScriptUsedUp(std::function<bool()> hook) { whenScriptUsedUp_ = std::move(hook); }
 };
 
 // Sets the host that TheHost() returns (the program runner does; so do the benchmarks).

@@ -64,11 +64,12 @@ const KitCommand kCommands[] = {
      "                  statistics as a summary (kit/README.md describes the fields)\n"
      "Exit codes: 0 without errors, 1 with errors, 2 for a bad usage or source.\n",
      CheckCommand},
-    {"solve", "DISK|SRC [--script FILE] [--budget N|TIME]... [--seed N] [--format json]",
+    {"solve", "DISK|SRC [--script FILE] [--test FILE] [--budget N|TIME]... [--seed N] [--format json]",
      "a shortest way to win, and the dead ends",
      "Searches every way through the game: the shortest win (in commands) and every dead\n"
      "end (a state from which it can no longer be won).\n"
      "  --script FILE   write the win as an input script that korvex replays\n"
+     "  --test FILE     write the win as a test file that morvane-kit test plays\n"
      "  --budget N      stop after N states (default 5000000)\n"
      "  --budget TIME   stop after TIME, as 90s, 2m or 1h (default 60s); give both to set both\n"
      "  --seed N        the korvex seed whose lock code the search plays (0..4294967295;\n"
@@ -78,6 +79,27 @@ const KitCommand kCommands[] = {
      "Exit codes: 0 winnable without dead ends, 1 otherwise or when a limit stopped it,\n"
      "2 for a bad usage or source.\n",
      SolveCommand},
+    {"test", "SRC|DISK FILE...", "test files played in korvex, their expectations checked",
+     "Plays each test FILE in korvex (headless, the engine's own code) on the game SRC or\n"
+     "DISK and checks its expectations. A test file has one command a line ('#' starts a\n"
+     "comment): seed N; from PLACE [with ITEM, ITEM...]; do VERB ITEM (do Spoj ITEM a ITEM);\n"
+     "walk S|J|V|Z; go PLACE; save N NAME; load N; shot FILE; expect place PLACE; expect\n"
+     "message TEXT; expect carrying ITEM; expect not carrying ITEM; expect here ITEM; expect\n"
+     "ending won|lost. Items and places go by the names the board and the place box show\n"
+     "(case and blanks aside). A failed expectation is said as FILE:LINE: expected ..., got\n"
+     "...; the screen of that moment is written beside the test as NAME.fail.png.\n"
+     "Exit codes: 0 when every test passes, 1 when one fails (or a line cannot be played:\n"
+     "a name no board cell shows, a walk without an exit), 2 for a bad usage, a syntax error\n"
+     "or a name the game does not have.\n",
+     TestCommand},
+    {"script", "SRC|DISK FILE OUT", "a test file as the input script that plays it",
+     "Plays the test FILE as test does and writes it as a plain input script OUT that\n"
+     "korvex --seed N --input OUT (in the disk folder) replays to the same end, and on to\n"
+     "the program's end: through the ending when the story is won, else by the menu's\n"
+     "Konec. A test that starts with from cannot be written as a script.\n"
+     "Exit codes: 0 written, 1 when the test does not pass (nothing written), 2 for a bad\n"
+     "usage or test file.\n",
+     ScriptCommand},
     {"watch", "SRC OUT [--nearest] [--format json]", "build and check again on every change",
      "Builds the game source SRC into OUT and checks it, as build and check do, and again\n"
      "whenever a file in SRC or a folder below it changes (a burst of changes counts once),\n"

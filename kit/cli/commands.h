@@ -1,4 +1,4 @@
-// The kit's commands: build, unpack, check, solve, map, text, dist, web. Each returns the exit
+// The kit's commands: build, unpack, check, solve, test, script, map, text, dist, web. Each returns the exit
 // code; output goes to the given streams, so that tests run them in process.
 #pragma once
 
@@ -43,6 +43,8 @@ int SolveCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
 int MapCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int TextCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int DistCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+int TestCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);  // kit/cli/test_command.cpp
+int ScriptCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int WebCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);  // kit/web.cpp
 int WatchCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);  // kit/cli/watch_command.cpp
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/flow.h"
 #include "engine/layout.h"
+#include "kit/analysis/play_test.h"
 #include "kit/analysis/solve.h"
 #include "kit/analysis/walks.h"
 #include "kit/cli/commands.h"
@@ -137,6 +138,58 @@ std::string Solver::Script(const std::vector<Step>& path, const std::array<uint8
   for (int i = 0; i < 14; ++i) s += "key space\nwait 100\n";
   s += "# The credits run by themselves; a key ends the last picture and the program.\nkey space\n";
   return s;
+}
+
+std::string Solver::TestFile(const std::vector<Step>& path, uint32_t seed) const {
+  const world::GameData& tables = Tables();
+  auto name = [&](world::ItemId item) {
+    const auto& n = tables.ItemNames[size_t(item) - 1];
+    return n ? platform::KamenickyToUtf8(*n) : std::string();
+  };
+  // Travel where the minimap allows it and every place travelled to has a name of its own.
+  std::vector<Step> way = WithTravel(path);
+  for (const auto& step : way)
+    if (step.kind == Step::Travel) {
+      const std::string& target = tables.PlaceNames[size_t(world::MapIndex(step.target))];
+      if (target.empty() || std::count(tables.PlaceNames.begin(), tables.PlaceNames.end(), target) > 1) way = path;
+    }
+  std::string s = "# The winning way found by morvane-kit solve; the lock's code is that of seed " +
+                  std::to_string(seed) + ".\nseed " + std::to_string(seed) + "\n";
+  // The world is followed step by step, so that an item is named as the board shows it at
+  // that moment: with its slot, "NAME (N)", when another cell there shows the same name.
+  world::WorldState w = Start();
+  world::MarkVisited(w);
+  uint8_t lastFree = 0;
+  auto picked = [&](int row, int slot) {
+    const world::Slots& cells = row == layout::kInventoryRow ? w.Inventory : w.HeroCell().slots;
+    const world::ItemId item = cells[size_t(slot) - 1];
+    int same = 0;
+    for (const world::Slots* r : {&w.Inventory, &w.HeroCell().slots})
+      for (const world::ItemId other : *r) same += other && name(other) == name(item);
+    return same > 1 ? name(item) + " (" + std::to_string(slot) + ")" : name(item);
+  };
+  for (const auto& step : way) {
+    if (step.kind == Step::Move) {
+      s += std::string("walk ") + kCompassLetters[step.direction] + "\n";
+    } else if (step.kind == Step::Travel) {
+      s += "go " + platform::KamenickyToUtf8(tables.PlaceNames[size_t(world::MapIndex(step.target))]) + "\n";
+    } else {
+      const auto& c = step.command;
+      s += "do " + platform::KamenickyToUtf8(tables.VerbNames[size_t(c.verb)]) + " ";
+      const std::string first = picked(c.firstRow, c.firstSlot);
+      if (c.verb == game::kTwoObjectVerb) {
+        // In the order they were picked: the last pick decides where a rule's "here" is.
+        const std::string second = picked(c.secondRow, c.secondSlot);
+        const bool firstPickedFirst = !(c.lastPickRow == c.firstRow && c.lastPickSlot == c.firstSlot);
+        s += firstPickedFirst ? first + " a " + second : second + " a " + first;
+      } else {
+        s += first;
+      }
+      s += "\n";
+    }
+    ApplyStep(w, lastFree, tables, Rules(), step);
+  }
+  return s + "expect ending won\n";
 }
 
 namespace {
@@ -371,16 +424,17 @@ int SolveCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   std::vector<std::string> pos;
   std::vector<std::pair<std::string, std::string>> opts;
   std::string error;
-  if (!SplitArgs(args, {}, {"--script", "--budget", "--seed", kFormatOption}, pos, opts, error))
+  if (!SplitArgs(args, {}, {"--script", "--test", "--budget", "--seed", kFormatOption}, pos, opts, error))
     return Usage(err, error);
   Format format;
   if (!ReadFormat(opts, format, error)) return Usage(err, error);
   if (pos.size() != 1) return Usage(err, "solve takes DISK or SRC");
-  std::string scriptFile;
+  std::string scriptFile, testFile;
   SolveOptions options;
   uint32_t seed = 1;
   for (const auto& [name, value] : opts) {
     if (name == "--script") scriptFile = value;
+    if (name == "--test") testFile = value;
     if (name == "--budget" && !ParseBudget(value, options))
       return Usage(
           err, "--budget takes a number of states 1..4000000000 or a time such as 90s, 2m or 1h, not " + Quoted(value));
@@ -424,6 +478,10 @@ int SolveCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   if (!scriptFile.empty() && report.won) {
     WriteFileAtomically(scriptFile, solver.Script(solver.WithTravel(report.winning), codeFlags, seed));
     std::fprintf(out, "wrote the input script %s (for korvex --seed %u)\n", scriptFile.c_str(), seed);
+  }
+  if (!testFile.empty() && report.won) {
+    WriteFileAtomically(testFile, solver.TestFile(report.winning, seed));
+    std::fprintf(out, "wrote the test file %s (for morvane-kit test)\n", testFile.c_str());
   }
   return exitCode;
 }
