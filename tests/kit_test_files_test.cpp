@@ -68,6 +68,17 @@ TEST(KitTestFiles, ATestPassesAndAFailedExpectationSaysWhatAndShowsTheScreen) {
   ASSERT_TRUE(shot.ok);
   EXPECT_EQ(shot.width, 640);
   EXPECT_EQ(shot.height, 480);
+
+  // For editors: the failure as a record, then the summary; a pass says nothing.
+  run = game.Kit({"test", ".", "tower.test", "tower_fails.test", "--format", "json"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(
+      run.out,
+      "{\"file\":\"tower_fails.test\",\"line\":10,\"column\":0,\"severity\":\"error\",\"id\":\"test-failed\","
+      "\"message\":\"expected carrying 'kámen', got carrying 'lucerna', 'klíč'\",\"hint\":\"the screen at that "
+      "moment: tower_fails.fail.png\"}\n"
+      "{\"file\":\".\",\"line\":0,\"column\":0,\"severity\":\"info\",\"id\":\"summary\",\"message\":\"1 of 2 tests "
+      "passed\"}\n");
 }
 
 TEST(KitTestFiles, SyntaxAndNameErrorsAreAllSaidWithTheirLinesAndNothingIsPlayed) {

@@ -79,7 +79,7 @@ const KitCommand kCommands[] = {
      "Exit codes: 0 winnable without dead ends, 1 otherwise or when a limit stopped it,\n"
      "2 for a bad usage or source.\n",
      SolveCommand},
-    {"test", "SRC|DISK FILE...", "test files played in korvex, their expectations checked",
+    {"test", "SRC|DISK FILE... [--format json]", "test files played in korvex, their expectations checked",
      "Plays each test FILE in korvex (headless, the engine's own code) on the game SRC or\n"
      "DISK and checks its expectations. A test file has one command a line ('#' starts a\n"
      "comment): seed N; from PLACE [with ITEM, ITEM...]; do VERB ITEM (do Spoj ITEM a ITEM);\n"
@@ -90,7 +90,9 @@ const KitCommand kCommands[] = {
      "...; the screen of that moment is written beside the test as NAME.fail.png.\n"
      "Exit codes: 0 when every test passes, 1 when one fails (or a line cannot be played:\n"
      "a name no board cell shows, a walk without an exit), 2 for a bad usage, a syntax error\n"
-     "or a name the game does not have.\n",
+     "or a name the game does not have.\n"
+     "  --format json   report as JSON Lines: a record for each syntax error or failed test\n"
+     "                  (ids test-syntax, test-failed), then a summary\n",
      TestCommand},
     {"script", "SRC|DISK FILE OUT", "a test file as the input script that plays it",
      "Plays the test FILE as test does and writes it as a plain input script OUT that\n"

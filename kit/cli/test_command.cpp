@@ -5,6 +5,7 @@
 #include "kit/analysis/game.h"
 #include "kit/analysis/play_test.h"
 #include "kit/cli/commands.h"
+#include "kit/cli/report.h"
 
 namespace kit {
 
@@ -14,16 +15,31 @@ void PrintProblem(std::FILE* err, const TestProblem& p, const char* kind) {
   std::fprintf(err, "%s:%d: %s%s\n", p.where.file.c_str(), p.where.line, kind, p.message.c_str());
 }
 
-// Reads and parses a test file against the game's names; false after printing its problems.
-bool ReadTest(const std::string& path, const world::GameData& tables, TestFile& test, std::FILE* err) {
+// A problem of a test as a record for --format json.
+Diagnostic RecordOf(const TestProblem& p, const char* id, std::string hint = {}) {
+  return {p.where.file, p.where.line, p.where.column, true, id, p.message, std::move(hint)};
+}
+
+// Reads and parses a test file against the game's names; false after printing its problems
+// (or, with records, keeping them there).
+bool ReadTest(const std::string& path, const world::GameData& tables, TestFile& test, std::FILE* err,
+              std::vector<Diagnostic>* records) {
   const auto text = ReadFile(path);
   if (!text) {
-    std::fprintf(err, "%s: error: no such file\n", path.c_str());
+    if (records)
+      records->push_back({path, 0, 0, true, "test-syntax", "no such file", {}});
+    else
+      std::fprintf(err, "%s: error: no such file\n", path.c_str());
     return false;
   }
   std::vector<TestProblem> problems;
   test = ParseTestFile(path, *text, tables, problems);
-  for (const auto& p : problems) PrintProblem(err, p, "error: ");
+  for (const auto& p : problems) {
+    if (records)
+      records->push_back(RecordOf(p, "test-syntax"));
+    else
+      PrintProblem(err, p, "error: ");
+  }
   return problems.empty();
 }
 
@@ -39,15 +55,22 @@ int TestCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE*
   std::vector<std::string> pos;
   std::vector<std::pair<std::string, std::string>> opts;
   std::string error;
-  if (!SplitArgs(args, {}, {}, pos, opts, error)) return Usage(err, error);
+  if (!SplitArgs(args, {}, {kFormatOption}, pos, opts, error)) return Usage(err, error);
+  Format format;
+  if (!ReadFormat(opts, format, error)) return Usage(err, error);
   if (pos.size() < 2) return Usage(err, "test takes SRC or DISK and at least one test file");
   const LoadedGame game = LoadGame(pos[0]);
   const auto tables = GameTables(game.built.files);
+  std::vector<Diagnostic> records;
+  std::vector<Diagnostic>* json = format == Format::Json ? &records : nullptr;
   // Every file is read first: a syntax error in any of them plays none.
   std::vector<TestFile> tests(pos.size() - 1);
   bool readable = true;
-  for (size_t i = 1; i < pos.size(); ++i) readable = ReadTest(pos[i], *tables, tests[i - 1], err) && readable;
-  if (!readable) return kExitUsage;
+  for (size_t i = 1; i < pos.size(); ++i) readable = ReadTest(pos[i], *tables, tests[i - 1], err, json) && readable;
+  if (!readable) {
+    if (json) PrintDiagnostics(out, format, records, {pos[0], "no test played: a test file has errors", {}});
+    return kExitUsage;
+  }
   int failed = 0;
   for (const TestFile& test : tests) {
     PlayOptions options;
@@ -56,14 +79,24 @@ int TestCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE*
     std::filesystem::remove(options.failShot, ec);  // a screenshot of an earlier failure
     const PlayResult result = PlayTest(game.built.files, test, options);
     if (result.passed) {
-      std::fprintf(out, "%s: passed\n", test.path.c_str());
+      if (!json) std::fprintf(out, "%s: passed\n", test.path.c_str());
       continue;
     }
     ++failed;
+    if (json) {
+      records.push_back(RecordOf(*result.failure, "test-failed",
+                                 result.shotWritten.empty() ? "" : "the screen at that moment: " + options.failShot));
+      continue;
+    }
     PrintProblem(err, *result.failure, "");
     if (!result.shotWritten.empty()) std::fprintf(err, "%s: the screen at that moment\n", result.shotWritten.c_str());
   }
-  if (tests.size() > 1) std::fprintf(out, "%zu of %zu tests passed\n", tests.size() - size_t(failed), tests.size());
+  const std::string passed =
+      std::to_string(tests.size() - size_t(failed)) + " of " + std::to_string(tests.size()) + " tests passed";
+  if (json)
+    PrintDiagnostics(out, format, records, {pos[0], passed, {}});
+  else if (tests.size() > 1)
+    std::fprintf(out, "%s\n", passed.c_str());
   return failed ? kExitProblems : kExitOk;
 }
 
@@ -76,7 +109,7 @@ int ScriptCommand(const std::vector<std::string>& args, std::FILE* out, std::FIL
   const LoadedGame game = LoadGame(pos[0]);
   const auto tables = GameTables(game.built.files);
   TestFile test;
-  if (!ReadTest(pos[1], *tables, test, err)) return kExitUsage;
+  if (!ReadTest(pos[1], *tables, test, err, nullptr)) return kExitUsage;
   for (const TestLine& l : test.lines)
     if (l.kind == TestLine::From) {
       std::fprintf(err,
