@@ -64,6 +64,14 @@ TEST(KitNew, TheSkeletonBuildsChecksCleanAndIsWonWithoutAnEdit) {
   EXPECT_NE(run.out.find("the story can be won in 3 commands"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("no dead ends"), std::string::npos) << run.out;
 
+  // The test file of the kit's own tutorial passes on it as written.
+  dir.Write("game/first.test",
+            "seed 1\nexpect place Náves\ndo Otevři branku\nwalk S\nexpect place Zahrada\ndo Vezmi klíč\n"
+            "expect carrying klíč\nwalk J\nwalk V\ndo Použij klíč a truhlu\nexpect ending won\n");
+  run = Kit({"test", "game", "game/first.test"}, dir.path());
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, "game/first.test: passed\n");
+
   // korvex plays the solver's way to the won ending, the game's own name on the console.
   fs::copy_file(dir.File("win.txt"), dir.File("disk/win.txt"));
   run =
