@@ -28,6 +28,17 @@ std::string ProgramFolder() {
   return ec ? std::string(".") : self.parent_path().string();
 }
 
+// Where a program lies: beside the kit in the build tree, else where an install puts it
+// (the kit in bin/, the game's programs in games/, the installer in lib/games/morvane/).
+std::string ProgramPath(const std::string& bin, const std::string& built) {
+  const std::string installed = built == "install" ? "../lib/games/morvane" : "../games";
+  for (const std::string& folder : {bin, JoinPath(bin, installed)}) {
+    const std::string path = JoinPath(folder, built);
+    if (std::filesystem::is_regular_file(path)) return path;
+  }
+  return JoinPath(bin, built);
+}
+
 const char* const kBatch =
     "#!/bin/sh\n"
     "# Torvina: the introduction, then the game, in the folder of this script.\n"
@@ -54,8 +65,9 @@ int DistCommand(const std::vector<std::string>& options, std::FILE* out, std::FI
   const std::string bin = ProgramFolder();
   std::vector<OutFile> files;
   auto program = [&](const std::string& built, const std::string& name) {
-    auto bytes = ReadFile(JoinPath(bin, built));
-    if (!bytes) Fail({JoinPath(bin, built)}, "the program " + name + " is not built (build korvex, tellar2 and install first)");
+    const std::string path = ProgramPath(bin, built);
+    auto bytes = ReadFile(path);
+    if (!bytes) Fail({path}, "the program " + name + " is not built (build korvex, tellar2 and install first)");
     files.push_back({name, std::move(*bytes), true});
   };
   // Every file of the list the disk lacks, named at once (a disk that build wrote has them all).
