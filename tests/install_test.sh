@@ -28,12 +28,31 @@ usr/games/torvina 755
 usr/bin/morvane-kit 755
 usr/lib/games/morvane/install 755
 usr/share/games/torvina/INTRO.PTX 644
+usr/share/applications/cz.morvane.Torvina.desktop 644
+usr/share/metainfo/cz.morvane.Torvina.metainfo.xml 644
+usr/share/man/man6/korvex.6.gz 644
+usr/share/man/man6/tellar2.6.gz 644
+usr/share/man/man6/torvina.6.gz 644
+usr/share/man/man1/morvane-kit.1.gz 644
 LAYOUT
 # The disk is data: nothing in it is executable.
 [ -z "$(find "$stage/usr/share/games/torvina" -type f -perm /111)" ] || fail "an executable file in the disk"
 # install(1) must not be shadowed.
 shadow=$(find "$stage" -name install \( -path '*/bin/install' -o -path '*/sbin/install' -o -path '*/games/install' \) -print)
 [ -z "$shadow" ] || fail "a program named install on PATH: $shadow"
+
+# The menu entries and the metainfo pass the standard validators; every manual page
+# renders without a warning.
+for entry in "$stage"/usr/share/applications/*.desktop; do
+  desktop-file-validate "$entry" >"$tmp/out" 2>&1 || fail "desktop-file-validate $entry: $(cat "$tmp/out")"
+done
+for metainfo in "$stage"/usr/share/metainfo/*.metainfo.xml; do
+  appstreamcli validate --no-net "$metainfo" >"$tmp/out" 2>&1 || fail "appstreamcli validate $metainfo: $(cat "$tmp/out")"
+done
+for page in "$stage"/usr/share/man/man*/*.gz; do
+  warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man -l $page: $warnings"
+done
 
 # The installed kit finds the installed programs: dist assembles the distribution disk
 # from the installed disk, with the very programs of the install.
