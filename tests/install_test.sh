@@ -49,6 +49,13 @@ done
 for metainfo in "$stage"/usr/share/metainfo/*.metainfo.xml; do
   appstreamcli validate --no-net "$metainfo" >"$tmp/out" 2>&1 || fail "appstreamcli validate $metainfo: $(cat "$tmp/out")"
 done
+# Each hicolor size is there, and each icon's PNG header gives the size of its folder.
+for size in 16 32 48 64 128 256; do
+  icon=$stage/usr/share/icons/hicolor/${size}x$size/apps/cz.morvane.Torvina.png
+  [ -f "$icon" ] || fail "no ${size}x$size icon"
+  got=$(od -An -tu4 --endian=big -j16 -N8 "$icon" | awk '{print $1 "x" $2}')
+  [ "$got" = "${size}x$size" ] || fail "the ${size}x$size icon is $got"
+done
 for page in "$stage"/usr/share/man/man*/*.gz; do
   warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man -l $page: $warnings"
