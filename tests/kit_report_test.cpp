@@ -258,8 +258,9 @@ TEST(KitJson, CheckReportsEveryProblemOfTheTextFormAsARecord) {
   bool unused = false;
   for (size_t i = 0; i + 1 < records.size(); ++i) {
     const Record& r = records[i];
-    EXPECT_EQ(lines[i],
-              kit::TextLine({r.file, int(r.line), int(r.column), r.severity == "error", r.id, r.message, r.hint}));
+    EXPECT_EQ(
+        lines[i],
+        (kit::Diagnostic{r.file, int(r.line), int(r.column), r.severity == "error", r.id, r.message, r.hint}.Line()));
     EXPECT_GE(r.line, 1) << lines[i];
     unused = unused || (r.id == "message-unused" && r.file == "src/messages.txt" && r.line == unusedLine &&
                         r.severity == "warning" && r.message == "message 250 is shown by no rule");

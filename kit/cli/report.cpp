@@ -115,7 +115,7 @@ std::string SummaryJsonLine(const Summary& summary) {
 
 void PrintDiagnostics(std::FILE* out, Format format, const std::vector<Diagnostic>& records, const Summary& summary) {
   for (const Diagnostic& d : records)
-    std::fprintf(out, "%s\n", (format == Format::Json ? JsonLine(d) : TextLine(d)).c_str());
+    std::fprintf(out, "%s\n", (format == Format::Json ? JsonLine(d) : d.Line()).c_str());
   if (!summary.message.empty())
     std::fprintf(out, "%s\n", (format == Format::Json ? SummaryJsonLine(summary) : summary.message).c_str());
   std::fflush(out);
@@ -123,7 +123,7 @@ void PrintDiagnostics(std::FILE* out, Format format, const std::vector<Diagnosti
 
 std::vector<Diagnostic> RecordsOf(const SourceError& e) {
   if (const auto* all = dynamic_cast<const SourceErrors*>(&e)) return all->found.All();
-  return {e.Record()};
+  return {e.ToDiagnostic()};
 }
 
 void PrintSourceError(std::FILE* out, std::FILE* err, const SourceError& e) {

@@ -41,7 +41,7 @@ struct Summary {
 std::string SummaryJsonLine(const Summary& summary);
 
 // Prints the records, then the summary (when its message is not empty): as text, each
-// record's TextLine and the summary's message as a plain line; as JSON Lines, each record
+// record's Line() and the summary's message as a plain line; as JSON Lines, each record
 // and the summary as the final "info" record.
 void PrintDiagnostics(std::FILE* out, Format format, const std::vector<Diagnostic>& records,
                       const Summary& summary = {});

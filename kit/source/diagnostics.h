@@ -36,9 +36,6 @@ struct Diagnostic {
   std::string Line() const;
 };
 
-// The text form of a record, as Diagnostic::Line() writes it.
-inline std::string TextLine(const Diagnostic& d) { return d.Line(); }
-
 // The problems of one run, in the order found; Sorted() puts them in source order.
 class Diagnostics {
  public:
@@ -67,7 +64,6 @@ struct SourceError : std::runtime_error {
   // As a record; a suggestion the message ends with, " (did you mean 'x'?)" or " (known
   // keys here: ...)", becomes its hint (the line written stays the same).
   Diagnostic ToDiagnostic() const;
-  Diagnostic Record() const { return ToDiagnostic(); }
   virtual std::string Line() const { return ToDiagnostic().Line(); }
 };
 
