@@ -17,8 +17,10 @@ foreach(component engine kit game)
 endforeach()
 # Each package's changelog (a native package): the release and what it brings.
 find_program(GZIP gzip REQUIRED)
+execute_process(COMMAND date -u -R -d ${MORVANE_RELEASE_DATE} OUTPUT_VARIABLE release_day OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
 file(WRITE ${CMAKE_BINARY_DIR}/package/changelog
-     "morvane (${PROJECT_VERSION}) unstable; urgency=medium\n\n  * Release ${PROJECT_VERSION}.\n\n -- ${MORVANE_PACKAGE_CONTACT}  Fri, 01 Jan 2027 00:00:00 +0000\n")
+     "morvane (${PROJECT_VERSION}) unstable; urgency=medium\n\n  * Release ${PROJECT_VERSION}.\n\n -- ${MORVANE_PACKAGE_CONTACT}  ${release_day}\n")
 execute_process(COMMAND ${GZIP} -9nf ${CMAKE_BINARY_DIR}/package/changelog)
 foreach(pair engine:morvane kit:morvane-kit game:torvina)
   string(REPLACE ":" ";" pair ${pair})
@@ -40,6 +42,7 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL engine kit game)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${MORVANE_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Installed programs carry no debugging symbols.
 set(CPACK_STRIP_FILES ON)
@@ -50,8 +53,12 @@ set(CPACK_COMPONENT_ENGINE_DESCRIPTION
 set(CPACK_DEBIAN_KIT_PACKAGE_NAME morvane-kit)
 set(CPACK_DEBIAN_KIT_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_KIT_PACKAGE_DEPENDS "morvane (= ${PROJECT_VERSION})")
+# The studio opens its page in the desktop's browser with xdg-open and finds the documents
+# folder with xdg-user-dir; without them it prints the address and uses ~/Documents.
+set(CPACK_DEBIAN_KIT_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_KIT_PACKAGE_SUGGESTS "xdg-user-dirs")
 set(CPACK_COMPONENT_KIT_DESCRIPTION
-    "authoring kit of Morvane adventures\nmorvane-kit builds a game's data files from TOML, texts and PNG pictures,\nchecks and solves it, plays test files and assembles the distribution disk.")
+    "authoring kit of Morvane adventures\nmorvane-kit builds a game's data files from TOML, texts and PNG pictures,\nchecks and solves it, plays test files and assembles the distribution disk\nand the web page. Its studio edits a game in the web browser and plays it\nbeside the source.")
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME torvina)
 set(CPACK_DEBIAN_GAME_PACKAGE_ARCHITECTURE all)
 set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "morvane (>= ${PROJECT_VERSION})")
