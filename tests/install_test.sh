@@ -25,14 +25,18 @@ done <<'LAYOUT'
 usr/games/korvex 755
 usr/games/tellar2 755
 usr/games/torvina 755
+usr/games/morvane-install 755
 usr/bin/morvane-kit 755
 usr/lib/games/morvane/install 755
 usr/share/games/torvina/INTRO.PTX 644
 usr/share/applications/cz.morvane.Torvina.desktop 644
+usr/share/applications/cz.morvane.Studio.desktop 644
 usr/share/metainfo/cz.morvane.Torvina.metainfo.xml 644
+usr/share/metainfo/cz.morvane.Studio.metainfo.xml 644
 usr/share/man/man6/korvex.6.gz 644
 usr/share/man/man6/tellar2.6.gz 644
 usr/share/man/man6/torvina.6.gz 644
+usr/share/man/man6/morvane-install.6.gz 644
 usr/share/man/man1/morvane-kit.1.gz 644
 LAYOUT
 # The disk is data: nothing in it is executable.
@@ -41,20 +45,31 @@ LAYOUT
 shadow=$(find "$stage" -name install \( -path '*/bin/install' -o -path '*/sbin/install' -o -path '*/games/install' \) -print)
 [ -z "$shadow" ] || fail "a program named install on PATH: $shadow"
 
-# The menu entries and the metainfo pass the standard validators; every manual page
-# renders without a warning.
+# The menu entries and the metainfo pass the standard validators; each entry starts an
+# installed program and names an icon in every hicolor size, each icon's PNG header giving
+# the size of its folder. Every manual page renders without a warning.
 for entry in "$stage"/usr/share/applications/*.desktop; do
   desktop-file-validate "$entry" >"$tmp/out" 2>&1 || fail "desktop-file-validate $entry: $(cat "$tmp/out")"
+  program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+  [ -x "$stage/usr/games/$program" ] || [ -x "$stage/usr/bin/$program" ] || fail "$entry starts $program, not installed"
+  name=$(sed -n 's/^Icon=//p' "$entry")
+  for size in 16 32 48 64 128 256; do
+    icon=$stage/usr/share/icons/hicolor/${size}x$size/apps/$name.png
+    [ -f "$icon" ] || fail "no ${size}x$size icon $name"
+    got=$(od -An -tu4 --endian=big -j16 -N8 "$icon" | awk '{print $1 "x" $2}')
+    [ "$got" = "${size}x$size" ] || fail "the ${size}x$size icon $name is $got"
+  done
 done
+# Beyond what the validator asks: what software centres show (the licence, the web site,
+# a screenshot they can fetch with its caption, the release) and a launchable entry.
 for metainfo in "$stage"/usr/share/metainfo/*.metainfo.xml; do
   appstreamcli validate --no-net "$metainfo" >"$tmp/out" 2>&1 || fail "appstreamcli validate $metainfo: $(cat "$tmp/out")"
-done
-# Each hicolor size is there, and each icon's PNG header gives the size of its folder.
-for size in 16 32 48 64 128 256; do
-  icon=$stage/usr/share/icons/hicolor/${size}x$size/apps/cz.morvane.Torvina.png
-  [ -f "$icon" ] || fail "no ${size}x$size icon"
-  got=$(od -An -tu4 --endian=big -j16 -N8 "$icon" | awk '{print $1 "x" $2}')
-  [ "$got" = "${size}x$size" ] || fail "the ${size}x$size icon is $got"
+  for element in '<project_license>' '<url type="homepage">https://' '<caption>' '<image type="source"[^>]*>https://' \
+    '<release version="[0-9]' '<content_rating type="oars-1.1">'; do
+    grep -q "$element" "$metainfo" || fail "$metainfo has no $element"
+  done
+  launchable=$(sed -n 's/.*<launchable type="desktop-id">\(.*\)<\/launchable>.*/\1/p' "$metainfo")
+  [ -f "$stage/usr/share/applications/$launchable" ] || fail "$metainfo launches $launchable, not installed"
 done
 for page in "$stage"/usr/share/man/man*/*.gz; do
   warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
@@ -68,6 +83,23 @@ done
 cmp -s "$tmp/dist/KORVEX.EXE" "$stage/usr/games/korvex" || fail "dist took another korvex"
 cmp -s "$tmp/dist/install" "$stage/usr/lib/games/morvane/install" || fail "dist took another install"
 
+# The browser build's page program, when the build was given one (./package), without the
+# game it was built with.
+web=$stage/usr/share/morvane/web
+if [ -d "$web" ]; then
+  for file in index.html morvane.js morvane.wasm page.js page.css; do
+    [ "$(stat -c %a "$web/$file" 2>/dev/null)" = 644 ] || fail "share/morvane/web/$file is missing or not 644"
+  done
+  [ ! -e "$web/game.tar" ] || fail "the web engine holds a game"
+fi
+
+# morvane-install installs from the disk in the folder it is started in: drive X, then
+# the directory HRA.
+mkdir "$tmp/drive"
+printf 'type x\nkey enter\ntype a\nkey enter\ntype HRA\nkey enter\nwait 3000\n' >"$tmp/install.txt"
+(cd "$tmp/dist" && MORVANE_DRIVE_X=$tmp/drive "$stage/usr/games/morvane-install" --headless --input "$tmp/install.txt" \
+  >"$tmp/out" 2>&1) || fail "morvane-install exited $?: $(cat "$tmp/out")"
+cmp -s "$tmp/drive/HRA/KORVEX.EXE" "$stage/usr/games/korvex" || fail "morvane-install did not install the disk's game"
 "$stage/usr/games/torvina" --help | grep -q -- --no-intro || fail "torvina --help names no --no-intro"
 "$stage/usr/games/torvina" --version | grep -q '^torvina [0-9]' || fail "torvina --version"
 
@@ -124,6 +156,7 @@ echo changed >"$intro"
 (cd "$tmp" && env -u XDG_DATA_HOME HOME="$tmp/home" "$moved/games/torvina" --no-intro --headless --input quit.txt \
   >"$tmp/out" 2>&1) || fail "moved torvina exited $?: $(cat "$tmp/out")"
 cmp -s "$intro" "$moved/share/games/torvina/$(basename "$intro")" || fail "the changed copy was not refreshed"
+"$moved/games/morvane-install" --version | grep -q '^install [0-9]' || fail "moved morvane-install does not run install"
 cmp -s "$game/$(basename "$story")" "$tmp/story.kept" || fail "the saved story changed"
 cmp -s "$stories" "$tmp/stories.kept" || fail "stories.dir changed"
 echo "install layout and launcher: ok"
