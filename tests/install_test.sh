@@ -83,14 +83,18 @@ done
 cmp -s "$tmp/dist/KORVEX.EXE" "$stage/usr/games/korvex" || fail "dist took another korvex"
 cmp -s "$tmp/dist/install" "$stage/usr/lib/games/morvane/install" || fail "dist took another install"
 
-# The browser build's page program, when the build was given one (./package), without the
-# game it was built with.
+# The browser build's page program and the studio's page, when the build was given them
+# (./package): the page program without the game it was built with.
 web=$stage/usr/share/morvane/web
 if [ -d "$web" ]; then
   for file in index.html morvane.js morvane.wasm page.js page.css; do
     [ "$(stat -c %a "$web/$file" 2>/dev/null)" = 644 ] || fail "share/morvane/web/$file is missing or not 644"
   done
   [ ! -e "$web/game.tar" ] || fail "the web engine holds a game"
+fi
+studio=$stage/usr/share/morvane/studio
+if [ -d "$studio" ]; then
+  [ "$(stat -c %a "$studio/index.html" 2>/dev/null)" = 644 ] || fail "share/morvane/studio/index.html is missing or not 644"
 fi
 
 # morvane-install installs from the disk in the folder it is started in: drive X, then
