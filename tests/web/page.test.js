@@ -51,7 +51,7 @@ const kSecondRun = [
 
 const scriptOf = steps => steps.map(step => step.script + `shot ${step.shot}.png\n`).join('');
 
-let browser, site, introSite, plainSite, shots;
+let browser, site, introSite, plainSite, tabsSite, shots;
 
 // The game's introduction, if its disk has one (the command file shows it first).
 const introOf = dir => fs.readdirSync(dir).find(name => name.toUpperCase() === 'INTRO.PTX');
@@ -88,6 +88,8 @@ before(async () => {
   if (introOf(plainGame)) fs.unlinkSync(path.join(plainGame, introOf(plainGame)));
 
   site = await serve(config.site, 0);
+  // The same site at another address: a browser storage of its own.
+  tabsSite = await serve(config.site, 0);
   // Sites the kit makes: of a disk with an introduction, and of one without, where an input
   // script plays korvex alone. A page's clock is real: every poll lasts a little longer
   // than the millisecond the test host counts, so the script leaves the title's fades time.
@@ -96,6 +98,7 @@ before(async () => {
   browser = await puppeteer.launch({
     executablePath: config.chromium,
     headless: true,
+    protocolTimeout: 30000,
     userDataDir: temporaryDir('profile'),
     args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--window-size=1400,1100'],
   });
@@ -103,7 +106,7 @@ before(async () => {
 
 after(async () => {
   if (browser) await browser.close();
-  for (const served of [site, introSite, plainSite]) if (served) served.server.close();
+  for (const served of [site, introSite, plainSite, tabsSite]) if (served) served.server.close();
 });
 
 // A page of the site, large enough for the picture at scale 2, and the means to play it.
@@ -246,4 +249,51 @@ test('the kit makes a site of a disk that plays its introduction in tellar2, the
   await passIntroduction(player);
   await playSteps(player, kFirstRun.slice(0, 2));
   await player.page.close();
+});
+
+// The stories of a page's game folder as the browser stores them, by file name.
+async function storedStories(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('morvane-files');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const request = open.result.transaction('files').objectStore('files').getAllKeys();
+      request.onsuccess = () => resolve(request.result.map(key => key.replace(/^.*\//, '')).filter(n => /^story/i.test(n)).sort());
+    };
+  }));
+}
+
+test('two tabs of one game save side by side and each sees the story the other saved', async () => {
+  const [first, second] = [await openPage('', tabsSite), await openPage('', tabsSite)];
+  // A tab behind another takes no screenshots: each is brought to the front to be played.
+  const front = async player => (await player.page.bringToFront(), player);
+  for (const player of [first, second]) {
+    await (await front(player)).load();
+    if (introOf(config.game)) await passIntroduction(player);
+    await playSteps(player, kFirstRun.slice(0, 1));  // the title, which goes on after its hold
+  }
+  for (const player of [first, second]) await playSteps(await front(player), kFirstRun.slice(1, 2));
+  await playSteps(await front(first), kFirstRun.slice(2));  // story 1
+  await front(second);
+  const syncs = await second.page.evaluate(() => Module.morvaneSyncs);
+  await second.keys(['Escape', 'ArrowRight', 'ArrowRight', 'Space']);
+  await sleep(400);
+  await second.keys(['ArrowDown', 'Space']);  // story 2
+  await second.type('Two');
+  await second.key('Enter');
+  await second.page.waitForFunction(n => Module.morvaneSyncs > n, {timeout: 10000}, syncs);
+  assert.deepStrictEqual(await storedStories(second.page), ['story.001', 'story.002']);
+  // Each tab's folder holds both stories and the list of their names, byte for byte alike.
+  const folder = page => page.evaluate(() => ['story.001', 'story.002', 'stories.dir'].map(name => {
+    const path = Module.morvaneGameDir + '/' + name;
+    return FS.analyzePath(path).exists ? Array.from(FS.readFile(path)).join() : null;
+  }));
+  await first.page.waitForFunction(() => FS.analyzePath(Module.morvaneGameDir + '/story.002').exists, {timeout: 5000});
+  const [inFirst, inSecond] = [await folder(first.page), await folder(second.page)];
+  assert.ok(inFirst.every(bytes => bytes), 'the first tab has every file');
+  assert.deepStrictEqual(inSecond, inFirst);
+  for (const player of [first, second]) {
+    assert.deepStrictEqual(player.errors, []);
+    await player.page.close();
+  }
 });
