@@ -20,6 +20,13 @@
     return options;
   }
 
+  // A lasting word above the picture (what the page cannot do in this browser).
+  function notice(text) {
+    const element = document.getElementById('notice');
+    element.textContent = text;
+    element.hidden = false;
+  }
+
   function say(text, withReload) {
     status.textContent = text;
     if (withReload) {
@@ -93,6 +100,13 @@
       setTimeout(() => URL.revokeObjectURL(link.href), 10000);
     },
     onRuntimeInitialized: () => say(''),
+    // Whether the browser keeps the game's files (its storage can be missing or refused).
+    onStorage: kept => {
+      if (kept) return;
+      const words = 'Saved stories last only until this page is closed: this browser keeps no files for it.';
+      notice(words);
+      document.getElementById('stories').textContent = words;
+    },
     onGameEnd: (code, message) => {
       window.morvaneExitCode = code;
       say(message || (code === 0 ? 'The game has ended.' : 'The game ended with error ' + code + '.'), true);

@@ -297,3 +297,29 @@ test('two tabs of one game save side by side and each sees the story the other s
     await player.page.close();
   }
 });
+
+// A browser without IndexedDB, and one that refuses to open it (private modes, storage
+// turned off): the game plays all the same, and the page says its stories are not kept.
+const kNoStorage = [
+  {name: 'missing', setup: () => Object.defineProperty(window, 'indexedDB', {value: undefined})},
+  {name: 'refused', setup: () => {
+    IDBFactory.prototype.open = function() {
+      const request = {error: new DOMException('The user denied permission to access the database.', 'UnknownError')};
+      setTimeout(() => request.onerror && request.onerror(new Event('error')), 0);
+      return request;
+    };
+  }},
+];
+for (const storage of kNoStorage) {
+  test(`with the browser storage ${storage.name} the game plays and the page says stories are not kept`, async () => {
+    const player = await openPage('', plainSite);
+    await player.page.evaluateOnNewDocument(storage.setup);
+    await player.load();
+    await playSteps(player, kFirstRun.slice(0, 2));
+    const notice = await player.page.$eval('#notice', e => (e.hidden ? '' : e.textContent));
+    assert.match(notice, /last only until this page is closed/);
+    assert.strictEqual(await player.page.evaluate(() => Module.morvanePersistent), false);
+    assert.deepStrictEqual(player.errors, []);
+    await player.page.close();
+  });
+}
