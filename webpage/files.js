@@ -225,7 +225,7 @@ async function morvanePrepareFiles() {
 Module['preRun'] = [].concat(Module['preRun'] || [], () => {
   addRunDependency('morvane-files');
   morvanePrepareFiles().then(() => removeRunDependency('morvane-files'), error => {
-    if (Module['onGameEnd']) Module['onGameEnd'](-1, 'The game files could not be loaded: ' + error.message);
-    console.error(error);
+    console.error('The game files could not be loaded: ' + error.message);
+    if (Module['morvaneFilesFailed']) Module['morvaneFilesFailed']();
   });
 });

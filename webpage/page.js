@@ -109,13 +109,42 @@
     },
     onGameEnd: (code, message) => {
       window.morvaneExitCode = code;
+      failedOnce = true;
       say(message || (code === 0 ? 'The game has ended.' : 'The game ended with error ' + code + '.'), true);
     },
-    onAbort: what => say('The game stopped: ' + what, true),
+    onAbort: what => {
+      console.error('The page program stopped: ' + what);
+      failed(started ? 'The game stopped because of a fault in the page. Reload the page to play again.'
+                     : kNotArrived);
+    },
   };
 
+  // Whatever goes wrong ends in a sentence a player can act on, never in a "Loading…" that
+  // stays: the first failure is said, later ones add nothing.
+  const kNotArrived = 'The game did not arrive whole: the connection broke or the site lacks a file. ' +
+                      'Check the connection and reload the page.';
+  let started = false, failedOnce = false;
+  function failed(text) {
+    if (failedOnce) return;
+    failedOnce = true;
+    say(text, true);
+  }
+  const onRuntimeInitialized = Module.onRuntimeInitialized;
+  Module.onRuntimeInitialized = () => {
+    started = true;
+    onRuntimeInitialized();
+  };
+  window.addEventListener('unhandledrejection', () => started || failed(kNotArrived));
+  Module.morvaneFilesFailed = () => failed(kNotArrived);
+
+  // Opened from a file, the browser lets the page fetch none of the game's files.
+  if (location.protocol === 'file:') {
+    say('This page has to come from a web server, not from a file: serve its folder over http ' +
+        '(for example with ./web --serve) and open the address the server gives.');
+    return;
+  }
   const program = document.createElement('script');
   program.src = 'morvane.js';
-  program.onerror = () => say('The game could not be loaded.', true);
+  program.onerror = () => failed(kNotArrived);
   document.body.appendChild(program);
 })();

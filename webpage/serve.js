@@ -12,7 +12,7 @@ const kTypes = {
   '.png': 'image/png',
 };
 
-// Serves root (and extra: URL path -> bytes) on 127.0.0.1:port (0: any free port).
+// Serves root (and extra: URL path -> bytes, or a function(request, response) that answers) on 127.0.0.1:port (0: any free port).
 // Resolves to {server, url}.
 function serve(root, port = 0, extra = {}) {
   root = path.resolve(root);
@@ -24,6 +24,7 @@ function serve(root, port = 0, extra = {}) {
       response.writeHead(status, {'Content-Type': status === 200 ? type : 'text/plain', 'Cache-Control': 'no-cache', ...headers});
       response.end(body);
     };
+    if (typeof extra[name] === 'function') return extra[name](request, response);
     if (extra[name] !== undefined) return send(200, extra[name]);
     const file = path.join(root, name);
     if (!file.startsWith(root + path.sep)) return send(403, 'forbidden');

@@ -323,3 +323,32 @@ for (const storage of kNoStorage) {
     await player.page.close();
   });
 }
+
+// The program's wasm cut off halfway, missing from the site, and the page opened as a file:
+// each ends in a sentence that says what to do, not in a "Loading…" that stays.
+const kWasm = fs.readFileSync(path.join(config.site, 'morvane.wasm'));
+const kBrokenLoads = [
+  {name: 'an interrupted wasm download', words: /did not arrive whole.*reload the page/,
+   wasm: (request, response) => {
+     response.writeHead(200, {'Content-Type': 'application/wasm', 'Content-Length': kWasm.length});
+     response.write(kWasm.subarray(0, 4096), () => response.destroy());
+   }},
+  {name: 'a missing wasm', words: /did not arrive whole.*reload the page/,
+   wasm: (request, response) => (response.writeHead(404), response.end('not found'))},
+  {name: 'a page opened as a file', words: /has to come from a web server.*http/},
+];
+for (const broken of kBrokenLoads) {
+  test(`${broken.name} ends in a plain sentence`, async () => {
+    const served = broken.wasm ? await serve(config.site, 0, {'/morvane.wasm': broken.wasm}) : null;
+    const page = await browser.newPage();
+    try {
+      await page.goto(served ? served.url + 'index.html' : 'file://' + path.join(config.site, 'index.html'));
+      await page.waitForFunction(words => new RegExp(words).test(document.getElementById('status').textContent),
+                                 {timeout: 15000}, broken.words.source);
+      assert.doesNotMatch(await page.$eval('#status', e => e.textContent), /abort|wasm|RuntimeError/i);
+    } finally {
+      await page.close();
+      if (served) served.server.close();
+    }
+  });
+}
