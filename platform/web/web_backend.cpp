@@ -46,10 +46,15 @@ EM_JS(void, morvane_canvas_box, (double* box), {
 // a millisecond, as the window's do, and a fade keeps its pace.
 EM_ASYNC_JS(void, morvane_sleep, (double ms), {
   const tick = Module['morvaneTick'] || (Module['morvaneTick'] = new MessageChannel());
+  Module['morvaneSleeps'] = (Module['morvaneSleeps'] || 0) + 1;  // the pauses so far (the tests count them)
   await new Promise(wake => {
     let timer = 0, finished = false;
     const done = () => {
       if (finished) return;
+      if (document.hidden) {
+        Module['morvaneOnShown'] = done;
+        return;
+      }
       finished = true;
       clearTimeout(timer);
       if (Module['morvaneWakeNow'] === done) Module['morvaneWakeNow'] = null;
@@ -59,6 +64,36 @@ EM_ASYNC_JS(void, morvane_sleep, (double ms), {
     tick.port1.onmessage = () => { if (!finished) timer = setTimeout(done, ms); };
     tick.port2.postMessage(0);
   });
+});
+
+// The page's clock in milliseconds: it stands still while the page is hidden, so a game
+// shown again goes on from where it was.
+EM_JS(double, morvane_page_now, (), {
+  const hiddenSince = Module['morvaneHiddenSince'];
+  return (hiddenSince != null ? hiddenSince : performance.now()) - (Module['morvaneHiddenMs'] || 0);
+});
+
+// While the page is hidden the program sleeps: a pause that ends then waits until the page
+// is shown again (morvane_sleep), and the clock stands still.
+EM_JS(void, morvane_watch_visibility, (), {
+  if (Module['morvaneWatchingVisibility']) return;
+  Module['morvaneWatchingVisibility'] = true;
+  Module['morvaneHiddenMs'] = 0;
+  Module['morvaneHiddenSince'] = null;
+  const update = () => {
+    if (document.hidden) {
+      if (Module['morvaneHiddenSince'] == null) Module['morvaneHiddenSince'] = performance.now();
+      return;
+    }
+    if (Module['morvaneHiddenSince'] == null) return;
+    Module['morvaneHiddenMs'] += performance.now() - Module['morvaneHiddenSince'];
+    Module['morvaneHiddenSince'] = null;
+    const wake = Module['morvaneOnShown'];
+    Module['morvaneOnShown'] = null;
+    if (wake) wake();
+  };
+  document.addEventListener('visibilitychange', update);
+  update();
 });
 
 // Ends the pause now: input came.
@@ -102,7 +137,7 @@ class WebBackend final : public Backend {
   ~WebBackend() override;
 
   bool VirtualClock() const override { return false; }
-  uint64_t NowUs() override { return uint64_t((emscripten_get_now() - startMs_) * 1000.0); }
+  uint64_t NowUs() override { return uint64_t((morvane_page_now() - startMs_) * 1000.0); }
   void Idle(uint64_t us) override { morvane_sleep(double(us) / 1000.0); }
   void Pump(Machine& host) override;
   void Present(Machine& host) override;
@@ -118,7 +153,7 @@ class WebBackend final : public Backend {
   void Handle(Machine& host, const PageEvent& event);
 
   HostOptions options_;
-  double startMs_ = emscripten_get_now();
+  double startMs_ = morvane_page_now();
   std::vector<PageEvent> events_;
   WindowPicture picture_;          // what the canvas shows, as the window keeps it
   std::vector<uint32_t> outgoing_;  // a changed area in the canvas's byte order
@@ -130,6 +165,7 @@ class WebBackend final : public Backend {
 };
 
 WebBackend::WebBackend(const HostOptions& options) : options_(options), muted_(options.mute) {
+  morvane_watch_visibility();
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, OnKey);
   emscripten_set_mousedown_callback(kCanvas, this, false, OnMouse);
   // Moves and releases count off the canvas too, so a drag that leaves it ends.
@@ -144,7 +180,7 @@ WebBackend::~WebBackend() {
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
-  morvane_speaker_tone(0, emscripten_get_now(), 0);  // the next program starts in silence
+  morvane_speaker_tone(0, morvane_page_now(), 0);  // the next program starts in silence
 }
 
 // ---- input ----

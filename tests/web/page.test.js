@@ -352,3 +352,31 @@ for (const broken of kBrokenLoads) {
     }
   });
 }
+
+// The page hidden and shown again, as the browser tells it.
+async function setHidden(page, hidden) {
+  await page.evaluate(value => {
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => value});
+    Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (value ? 'hidden' : 'visible')});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+test('the sound device rests after a key that plays no tone, and a hidden page sleeps and wakes as it was', async () => {
+  const player = await openPage('', plainSite);
+  await player.load();
+  await playSteps(player, kFirstRun.slice(0, 2));  // the key that ends the title starts the sound device
+  assert.notStrictEqual(await player.page.evaluate(() => Module.morvaneSpeaker.state()), 'none');
+  await player.page.waitForFunction(() => Module.morvaneSpeaker.state() === 'suspended', {timeout: 10000});
+
+  await setHidden(player.page, true);
+  await sleep(300);
+  const sleeps = await player.page.evaluate(() => Module.morvaneSleeps);
+  await sleep(1500);
+  assert.ok((await player.page.evaluate(() => Module.morvaneSleeps)) - sleeps <= 1, 'no pauses while hidden');
+  await setHidden(player.page, false);
+  await player.shows('play');
+  await playSteps(player, kFirstRun.slice(2, 3));  // and it plays on
+  assert.deepStrictEqual(player.errors, []);
+  await player.page.close();
+});
