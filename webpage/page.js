@@ -37,16 +37,38 @@
     }
   }
 
-  // The largest whole multiple of 640 x 480 in device pixels that fits the stage; a stage
-  // smaller than the picture shrinks it, keeping 4:3.
+  // The picture's size, remembered in this browser: "whole" (the largest whole multiple of
+  // 640 x 480 in device pixels that fits the stage; a stage smaller than the picture shrinks
+  // it) or "fit" (the largest size that fits, 4:3 kept). The canvas is scaled by nearest
+  // pixels either way, so every picture pixel stays one solid block.
+  const scalingButton = document.getElementById('scaling');
+  let scaling = 'whole';
+  try {
+    scaling = localStorage.getItem('morvane-scaling') === 'fit' ? 'fit' : 'whole';
+  } catch (error) {
+    // no storage: whole steps each time
+  }
   function fitPicture() {
     const ratio = window.devicePixelRatio || 1;
     const width = stage.clientWidth, height = stage.clientHeight;
+    const largest = Math.max(1, Math.min(width, (height * 4) / 3));
     const scale = Math.floor(Math.min((width * ratio) / 640, (height * ratio) / 480));
-    const cssWidth = scale >= 1 ? (640 * scale) / ratio : Math.max(1, Math.min(width, (height * 4) / 3));
+    const cssWidth = scaling === 'fit' ? Math.floor((largest * ratio) / 4) * 4 / ratio
+                                       : scale >= 1 ? (640 * scale) / ratio : largest;
     canvas.style.width = cssWidth + 'px';
     canvas.style.height = (cssWidth * 3) / 4 + 'px';
+    scalingButton.textContent = scaling === 'fit' ? 'Size: fit' : 'Size: whole steps';
   }
+  scalingButton.onclick = event => {
+    event.currentTarget.blur();
+    scaling = scaling === 'fit' ? 'whole' : 'fit';
+    try {
+      localStorage.setItem('morvane-scaling', scaling);
+    } catch (error) {
+      // kept for this visit only
+    }
+    fitPicture();
+  };
   window.addEventListener('resize', fitPicture);
   document.addEventListener('fullscreenchange', fitPicture);
   fitPicture();

@@ -380,3 +380,40 @@ test('the sound device rests after a key that plays no tone, and a hidden page s
   assert.deepStrictEqual(player.errors, []);
   await player.page.close();
 });
+
+test('fit scaling fills a 1920 x 969 window with sharp pixels and is remembered', async () => {
+  const page = await browser.newPage();
+  await page.setViewport({width: 1920, height: 969, deviceScaleFactor: 1});
+  await page.goto(plainSite.url + 'index.html?seed=' + config.seed + '&mute=1');
+  const box = async () => (await page.$('#screen')).boundingBox();
+  assert.deepStrictEqual([(await box()).width, (await box()).height], [640, 480], 'whole steps first');
+  await page.click('#scaling');
+  await page.reload();  // and the choice stays
+  await page.waitForFunction(() => document.getElementById('scaling').textContent === 'Size: fit');
+  const fitted = await box();
+  assert.ok(fitted.width > 640 && fitted.height > 480, `fit is larger than 640 x 480 (${fitted.width} x ${fitted.height})`);
+  assert.strictEqual(fitted.width * 3, fitted.height * 4, 'and keeps 4:3');
+  // On the title, after its fade: every pixel on the screen is one of the picture's colours
+  // (a smoothed picture mixes neighbours), and each picture pixel shows as a block.
+  await sleep(5000);
+  const colours = new Set(await page.evaluate(() => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+    const seen = new Set();
+    for (let i = 0; i < data.length; i += 4) seen.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+    return [...seen];
+  }));
+  const shown = readPng(Buffer.from(await (await page.$('#screen')).screenshot({type: 'png'})));
+  let mixed = 0, changes = 0;
+  const middle = Math.floor(shown.height / 2);
+  for (let y = 0; y < shown.height; ++y) {
+    for (let x = 0; x < shown.width; ++x) {
+      const i = (y * shown.width + x) * 3;
+      if (!colours.has((shown.rgb[i] << 16) | (shown.rgb[i + 1] << 8) | shown.rgb[i + 2])) ++mixed;
+      const changed = x > 0 && [0, 1, 2].some(c => shown.rgb[i + c] !== shown.rgb[i - 3 + c]);
+      if (y === middle && changed) ++changes;
+    }
+  }
+  assert.strictEqual(mixed, 0, 'pixels of colours the picture does not have');
+  assert.ok(changes < 640, `a row changes colour at most once a picture pixel (${changes})`);
+  await page.close();
+});
