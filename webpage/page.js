@@ -107,7 +107,10 @@
     morvaneInput: query.get('input'),
     print: line => console.log(line),
     printErr: line => console.warn(line),
-    onMuted: muted => (muteButton.textContent = muted ? 'Sound on' : 'Sound off'),
+    onMuted: muted => {
+      muteButton.textContent = muted ? 'Sound on' : 'Sound off';
+      muteButton.setAttribute('aria-pressed', String(muted));
+    },
     // The pictures of an input script's `shot`: kept for whoever drives the page (the
     // tests set window.morvaneShots), else offered as downloads.
     onShot: (name, bytes) => {

@@ -236,9 +236,11 @@ test('an input script in the address plays and hands over its shots', async () =
   const cursorCell = {x: 70, y: 100, w: 47, h: 47};
   assert.strictEqual(differences(readPng(Buffer.from(shot)), shots.play, cursorCell).outside, 0);
   // ?mute=1 started it silent; the button goes through the host's sound switch and back.
-  assert.strictEqual(await player.page.$eval('#mute', e => e.textContent), 'Sound on');
+  const muteButton = () => player.page.$eval('#mute', e => [e.textContent, e.getAttribute('aria-pressed')]);
+  assert.deepStrictEqual(await muteButton(), ['Sound on', 'true']);
   await player.page.click('#mute');
   await player.page.waitForFunction(() => document.getElementById('mute').textContent === 'Sound off', {timeout: 5000});
+  assert.deepStrictEqual(await muteButton(), ['Sound off', 'false']);
   await player.page.close();
 });
 
