@@ -156,18 +156,29 @@ void InitGameFiles() {
                                 kMenuSave + "key up space\ntype Nova\nkey enter\nwait 300\n" + kMenuLoad +
                                 "key space\nwait 300\n";
   const std::pair<const char*, Scenario> table[] = {
-      {"item_set", {"item.set", play}},         {"verbs_ptx", {"verbs.ptx", play}},
-      {"items_ctx", {"items.ctx", play}},       {"chats_ctx", {"chats.ctx", play}},
-      {"get_gdt", {"get.gdt", play}},           {"places_ctx", {"places.ctx", play}},
-      {"lim_gdt", {"lim.gdt", play}},           {"menu_set", {"menu.set", play}},
-      {"act_set", {"act.set", play}},           {"fate_004_gdt", {"fate_004.gdt", play}},
-      {"cross_set", {"cross.set", play}},       {"map_gdt", {"map.gdt", play}},
+      {"item_set", {"item.set", play}},
+      {"verbs_ptx", {"verbs.ptx", play}},
+      {"items_ctx", {"items.ctx", play}},
+      {"chats_ctx", {"chats.ctx", play}},
+      {"get_gdt", {"get.gdt", play}},
+      {"places_ctx", {"places.ctx", play}},
+      {"lim_gdt", {"lim.gdt", play}},
+      {"menu_set", {"menu.set", play}},
+      {"act_set", {"act.set", play}},
+      {"fate_004_gdt", {"fate_004.gdt", play}},
+      {"cross_set", {"cross.set", play}},
+      {"map_gdt", {"map.gdt", play}},
       {"location_picture", {"hood_001.lim", play}},
-      {"fate_001_gdt", {"fate_001.gdt", play}}, {"fate_003_gdt", {"fate_003.gdt", play}},
-      {"sign_img", {"sign.img", title}},        {"title_img", {"title.img", title}},
-      {"logo_img", {"logo.img", play}},         {"guys_img", {"guys.img", ending, true}},
+      {"fate_001_gdt", {"fate_001.gdt", play}},
+      {"fate_003_gdt", {"fate_003.gdt", play}},
+      {"sign_img", {"sign.img", title}},
+      {"title_img", {"title.img", title}},
+      {"logo_img", {"logo.img", play}},
+      {"guys_img", {"guys.img", ending, true}},
       {"outro_ctx", {"outro.ctx", ending, true}},
-      {"story_file", {"story.001", load}},      {"story_directory", {"stories.dir", directory}},
+      {"game_ini", {"GAME.INI", title}},
+      {"story_file", {"story.001", load}},
+      {"story_directory", {"stories.dir", directory}},
   };
   for (const auto& [key, scenario] : table) {
     Scenarios[key] = scenario;
@@ -200,6 +211,7 @@ void RunTitleImg(const uint8_t* d, size_t n) { RunWith("title_img", d, n); }
 void RunLogoImg(const uint8_t* d, size_t n) { RunWith("logo_img", d, n); }
 void RunGuysImg(const uint8_t* d, size_t n) { RunWith("guys_img", d, n); }
 void RunOutroCtx(const uint8_t* d, size_t n) { RunWith("outro_ctx", d, n); }
+void RunGameIni(const uint8_t* d, size_t n) { RunWith("game_ini", d, n); }
 // A story file of exactly its size is taken as it is, so that its check value matters; a
 // longer one (the bytes after the file's end are ignored when it loads) gets the right
 // check value, so that what it holds reaches the game.

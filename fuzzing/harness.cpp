@@ -34,6 +34,7 @@ const std::vector<Harness>& Harnesses() {
       {"logo_img", InitGameFiles, RunLogoImg},
       {"guys_img", InitGameFiles, RunGuysImg},
       {"outro_ctx", InitGameFiles, RunOutroCtx},
+      {"game_ini", InitGameFiles, RunGameIni},
       {"story_file", InitGameFiles, RunStoryFile},
       {"story_directory", InitGameFiles, RunStoryDirectory},
       {"presentation", InitPresentation, RunPresentation},

@@ -49,6 +49,7 @@ void RunTitleImg(const uint8_t* data, size_t size);
 void RunLogoImg(const uint8_t* data, size_t size);
 void RunGuysImg(const uint8_t* data, size_t size);
 void RunOutroCtx(const uint8_t* data, size_t size);
+void RunGameIni(const uint8_t* data, size_t size);  // the optional identity file
 void RunStoryFile(const uint8_t* data, size_t size);
 void RunStoryDirectory(const uint8_t* data, size_t size);
 void RunPresentation(const uint8_t* data, size_t size);

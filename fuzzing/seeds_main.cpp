@@ -44,7 +44,7 @@ void GameFileSeeds(const std::string& game, const std::string& tag) {
       {"fate_004_gdt", "fate_004.gdt"}, {"cross_set", "cross.set"},       {"map_gdt", "map.gdt"},
       {"fate_001_gdt", "fate_001.gdt"}, {"fate_003_gdt", "fate_003.gdt"}, {"sign_img", "sign.img"},
       {"title_img", "title.img"},       {"logo_img", "logo.img"},         {"guys_img", "guys.img"},
-      {"outro_ctx", "outro.ctx"},
+      {"outro_ctx", "outro.ctx"},       {"game_ini", "GAME.INI"},
   };
   for (const auto& [target, file] : targets) Seed(target, tag + "-" + file, ReadBytes(game + "/" + file));
   for (const auto& entry : fs::directory_iterator(game)) {

@@ -159,6 +159,7 @@ void CopyGame() {
   DrawBox(5, 10, 80, 12, kBlue, kYellow, kWhite);
   TextWindow().Write(kCopying);
   for (std::string_view name : kDistributionFiles) InstallFile(name);
+  if (platform::dos::IsOrdinaryFile(kIdentityFile)) InstallFile(kIdentityFile);
   DrawBox(5, 10, 80, 12, kBlue, kYellow, kWhite);
   TextWindow().Write(kDone);
   Installer.Installed = true;

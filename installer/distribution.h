@@ -19,4 +19,9 @@ inline constexpr std::array<std::string_view, kFileCount> kDistributionFiles = {
     "!TORVINA.BAT", "TELLAR2.EXE",  "INTRO.PTX",
 };
 
+// The game's identity (its name and the texts that name it, read by korvex): not on the
+// list, since a game without one is whole; copied after the list when the distribution
+// disk holds it, so that an installed game keeps its name.
+inline constexpr std::string_view kIdentityFile = "GAME.INI";
+
 }  // namespace installer

@@ -7,9 +7,10 @@ namespace {
 
 constexpr const char* kAbout =
     "install copies the game from the folder it is started in (the distribution disk:\n"
-    "KORVEX.EXE, TELLAR2.EXE, INTRO.PTX, !TORVINA.BAT and the game's data files, 45 files)\n"
-    "into a new directory on a drive you choose, after checking the drive's free space\n"
-    "(740 KB needed). It draws in the terminal, which must be at least 80 x 25.\n"
+    "KORVEX.EXE, TELLAR2.EXE, INTRO.PTX, !TORVINA.BAT and the game's data files, 45 files;\n"
+    "also the game's name, GAME.INI, when the disk has it) into a new directory on a drive\n"
+    "you choose, after checking the drive's free space (740 KB needed). It draws in the\n"
+    "terminal, which must be at least 80 x 25.\n"
     "\n"
     "Drives are folders: MORVANE_DRIVE_C=/some/dir maps drive C, and so on for any letter;\n"
     "with none, drive C is your home folder. MORVANE_DRIVE_X_FREE_KB=N makes drive X report\n"

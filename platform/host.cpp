@@ -150,6 +150,13 @@ bool Machine::ScriptRunning() const { return script_ && !script_->Done(); }
 // its polls, else 4 ms asleep), so a program waiting for input sleeps.
 void Host::IdleTick() {
   if (!backend_->RealInput()) {
+    if (script_ && script_->UsedUp(AsMachine()) && whenScriptUsedUp_ && whenScriptUsedUp_()) {
+      // The new commands take effect as they would have, had they stood in the script:
+      // at this input call, with no time passing.
+      script_->Resume();
+      script_->OnInputCall(AsMachine());
+      return;
+    }
     if (!script_ || script_->UsedUp(AsMachine())) {
       std::fprintf(stderr, "%s: input script used up at %u ms\n",
                    script_ ? script_->Name().c_str() : "headless run", Millis());
@@ -303,6 +310,11 @@ void Host::WriteLine(std::string_view kamenicky) {
   text_.Write(kamenicky);
   text_.WriteLn();
   PrintConsoleLine(KamenickyToUtf8(kamenicky));
+}
+
+void Host::SetWindowTitle(const std::string& utf8) {
+  windowTitle_ = utf8;
+  if (backend_) backend_->SetTitle(utf8);
 }
 
 // ---- speaker ----

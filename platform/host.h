@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -139,6 +140,10 @@ class Host {
   const TextScreen& Text() const { return text_; }
   // A console line: written to the text screen (then a line end) and to stdout in UTF-8.
   void WriteLine(std::string_view kamenicky);
+  // The window's title (UTF-8), for a program that learns its name when it runs; the
+  // last one set stays readable for the tests.
+  void SetWindowTitle(const std::string& utf8);
+  const std::string& WindowTitle() const { return windowTitle_; }
 
   // ---- speaker ----
   void Sound(uint32_t hz);
@@ -166,6 +171,7 @@ class Host {
   HostOptions options_;
   std::unique_ptr<Script> script_;
   bool scriptEndAnnounced_ = false;
+  std::function<bool()> whenScriptUsedUp_;  // may feed more commands before a headless run ends
   std::array<uint8_t, kScreenWidth * kScreenHeight> pixels_{};
   std::array<Rgb6, 256> dac_{};
   bool graphics_ = false;
@@ -197,6 +203,7 @@ class Host {
   std::vector<ToneChange> toneLog_;
   RandomSequence random_;
   int64_t heldMemory_ = 0;
+  std::string windowTitle_;
 
  private:
   Machine& AsMachine();

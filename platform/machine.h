@@ -37,6 +37,8 @@ class Backend {
   virtual bool RealInput() const { return false; }
   // Idle returns as soon as input comes, so the host may sleep longer at a time.
   virtual bool WakesOnInput() const { return false; }
+  // The window's title from now on (UTF-8); a backend without a window keeps nothing.
+  virtual void SetTitle(const std::string& utf8) { (void)utf8; }
 };
 
 class Machine final : public Host {
@@ -79,6 +81,10 @@ class Machine final : public Host {
   // An input script is still feeding the program: the real keyboard and mouse wait until
   // it is used up.
   bool ScriptRunning() const;
+  // On the test host, when the script is used up and the run would end (exit 98): the
+  // hook may give the script's source more commands and return true, and the run goes on
+  // with them; false lets it end. The kit's test files are played this way, a line at a time.
+  void WhenScriptUsedUp(std::function<bool()> hook) { whenScriptUsedUp_ = std::move(hook); }
 };
 
 // Sets the host that TheHost() returns (the program runner does; so do the benchmarks).

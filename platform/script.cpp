@@ -372,6 +372,10 @@ Script::Script(std::unique_ptr<ScriptSource> source, std::string name)
   ahead_ = source_->Next();
 }
 
+void Script::Resume() {
+  if (!ahead_) ahead_ = source_->Next();
+}
+
 void Script::Advance() {
   current_ = std::move(ahead_);
   ahead_ = source_->Next();

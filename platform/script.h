@@ -79,6 +79,9 @@ class Script {
 
   // Nothing more will ever happen: every command applied, no key or click pending.
   bool UsedUp(const Machine& host) const;
+  // A source that has more commands by now (one fed while the program runs): the script
+  // takes up its next command when it has none ahead.
+  void Resume();
   bool Finished() const { return !ahead_ && keyIndex_ < 0; }
   // Everything applied and taken up: from now on only real input comes.
   bool Done() const { return Finished() && !keyInBuffer_ && !clickPending_ && !waitUntilUs_; }

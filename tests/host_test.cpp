@@ -7,8 +7,10 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "platform/host.h"
+#include "platform/machine.h"
 #include "platform/script.h"
 #include "tests/support/headless.h"
 
@@ -205,6 +207,50 @@ TEST(ScriptPlay, TextDumpHasTwentyFiveLinesOfEighty) {
 TEST(ScriptPlay, NoScriptEndsAtTheFirstPollWith98) {
   EXPECT_EQ(RunHeadless("", [](Host& host) { host.KeyPressed(); }), platform::kExitScriptUsedUp);
   EXPECT_EQ(RunHeadless("", [](Host&) {}), 0);
+}
+
+// A script whose source is fed while the program runs (the kit's test files): when it is
+// used up the hook may give it more, which take effect at that same input call with no
+// time passing; when the hook has nothing more, the run ends as any used-up run.
+TEST(ScriptPlay, AHookFeedsAUsedUpScriptUntilItHasNoMore) {
+  struct Fed final : platform::ScriptSource {
+    std::vector<platform::ScriptCommand> commands;
+    std::optional<platform::ScriptCommand> Next() override {
+      if (commands.empty()) return std::nullopt;
+      auto c = commands.front();
+      commands.erase(commands.begin());
+      return c;
+    }
+  };
+  std::vector<std::pair<int, uint32_t>> seen;  // key, when
+  int asked = 0;
+  const int code = RunHeadless("", [&](platform::Machine& machine) {
+    auto source = std::make_unique<Fed>();
+    Fed* fed = source.get();
+    platform::ScriptError error;
+    fed->commands = *platform::ParseScript("key a\n", error);
+    machine.SetScript(std::make_unique<platform::Script>(std::move(source), "fed"));
+    machine.WhenScriptUsedUp([&] {
+      ++asked;
+      if (asked > 2) return false;
+      fed->commands = *platform::ParseScript(asked == 1 ? "wait 100\nkey b\n" : "key c\n", error);
+      return true;
+    });
+    for (;;) {
+      while (!machine.KeyPressed()) {
+      }
+      const uint32_t at = machine.Millis();
+      seen.push_back({machine.ReadKey(), at});
+    }
+  });
+  EXPECT_EQ(code, platform::kExitScriptUsedUp);
+  EXPECT_EQ(asked, 3);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].first, 'a');
+  EXPECT_EQ(seen[1].first, 'b');
+  EXPECT_EQ(seen[2].first, 'c');
+  EXPECT_GE(seen[1].second - seen[0].second, 100u);
+  EXPECT_LE(seen[2].second - seen[1].second, 1u);  // fed at the call that found the script used up
 }
 
 TEST(ScriptPlay, AClickTheProgramNeverLooksAtStopsTheRun) {

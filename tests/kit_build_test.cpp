@@ -177,9 +177,10 @@ TEST_F(KitSourceErrors, APixelOfAnotherColourNamesThePixel) {
     kit::BuildGame(dir.path());
     ADD_FAILURE() << "no error";
   } catch (const kit::SourceError& e) {
-    EXPECT_EQ(e.Line(), dir.File("art/items/icon001.png") +
-                            ":1:2: error: pixel (1, 0) has the colour #010203, which is not one of the play screen's colours "
-                            "(see the kit's README, or build with --nearest)");
+    EXPECT_EQ(e.Line(),
+              dir.File("art/items/icon001.png") +
+                  ":1:2: error: pixel (1, 0) has the colour #010203, which is not one of the play screen's colours "
+                  "(see the kit's README, or build with --nearest) [picture-colour]");
   }
   kit::BuildOptions nearest;
   nearest.nearest = true;
@@ -313,7 +314,7 @@ TEST(KitToml, ALineOverTheLimitIsRefusedWhereverItStands) {
     } catch (const kit::SourceError& e) {
       EXPECT_EQ(e.Line(), "f.toml:" + std::to_string(c.line) +
                               ":1: error: the line is longer than 65536 bytes; "
-                              "the kit reads TOML lines of at most 64 KiB")
+                              "the kit reads TOML lines of at most 64 KiB [too-large]")
           << c.name;
     }
   }

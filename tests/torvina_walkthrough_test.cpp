@@ -1,12 +1,16 @@
 // Torvina played headless from the title to its endings with --seed 1: the winning
 // walkthrough, the solver's shortest win and a death at each of the four deadly places, on the game's data disk (the
-// build's own, or one the kit builds here from games/torvina). Screens are compared only
-// where they hold text alone (the message box, the end box, the place name), so new art
-// does not change them; MORVANE_UPDATE_WALKTHROUGHS=1 writes those crops anew.
+// build's own, or one the kit builds here from games/torvina). The walkthroughs are test
+// files (tests/walkthroughs/torvina/*.test) that morvane-kit test plays; their input
+// scripts beside them (win.txt, which ./web plays too, and the deaths) are what
+// morvane-kit script writes of them. Screens are compared only where they hold text alone
+// (the message box, the end box, the place name), so new art does not change them;
+// MORVANE_UPDATE_WALKTHROUGHS=1 writes those crops and the scripts anew.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/png.h"
 #include "tests/support/headless.h"
@@ -104,6 +108,51 @@ void Play(const Walkthrough& w, const std::string& scriptPath = "") {
   }
 }
 
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const char* const kWalkthroughs[] = {"win", "lose_dragon", "lose_quicksand", "lose_gas", "lose_pool"};
+
+// Each test file passes, and the checked-in script is exactly what the kit writes of it.
+TEST(TorvinaWalkthrough, TestFilesPassAndWriteTheCheckedInScripts) {
+  TempDir run;
+  CopyDisk(run);
+  const bool update = std::getenv("MORVANE_UPDATE_WALKTHROUGHS") != nullptr;
+  for (const char* name : kWalkthroughs) {
+    SCOPED_TRACE(name);
+    const std::string test = std::string(name) + ".test";
+    // Played from a copy: the shots are written beside the test file.
+    fs::copy_file(kScripts + "/" + test, run.File(test), fs::copy_options::overwrite_existing);
+    const auto played = testing_support::RunBuiltProgram("morvane-kit", {"test", kSource, test}, run.path());
+    EXPECT_EQ(played.exitCode, 0) << played.out << played.err;
+    const std::string script = std::string(name) + ".txt";
+    const auto written = testing_support::RunBuiltProgram("morvane-kit", {"script", kSource, test, script}, run.path());
+    ASSERT_EQ(written.exitCode, 0) << written.out << written.err;
+    if (update) {
+      fs::copy_file(run.File(script), kScripts + "/" + script, fs::copy_options::overwrite_existing);
+      continue;
+    }
+    EXPECT_TRUE(run.Read(script) == ReadText(kScripts + "/" + script))
+        << script << " is not what morvane-kit script writes of " << test;
+  }
+}
+
+// The test file kit/README.md shows for Torvina passes as printed.
+TEST(TorvinaWalkthrough, TheKitReadmesTestFilePasses) {
+  const std::string readme = ReadText(MORVANE_SOURCE_DIR "/kit/README.md");
+  const size_t start = readme.find("```\n# games/torvina:");
+  ASSERT_NE(start, std::string::npos) << "kit/README.md shows no test file for Torvina";
+  const size_t end = readme.find("```\n", start + 4);
+  ASSERT_NE(end, std::string::npos);
+  TempDir run;
+  run.Write("first.test", readme.substr(start + 4, end - start - 4));
+  const auto played = testing_support::RunBuiltProgram("morvane-kit", {"test", kSource, "first.test"}, run.path());
+  EXPECT_EQ(played.exitCode, 0) << played.out << played.err;
+  EXPECT_EQ(played.out, "first.test: passed\n");
+}
+
 TEST(TorvinaWalkthrough, WinsFromTheTitleToTheEnding) {
   Play({"win.txt",
         "To je vše, přátelé!",
@@ -121,7 +170,8 @@ TEST(TorvinaWalkthrough, WinsFromTheTitleToTheEnding) {
 }
 
 // The kit finds nothing wrong with the shipped disk, and its solver proves the story
-// winnable without a dead end; the shortest win it writes as a script plays to the end.
+// winnable without a dead end; the shortest win it writes as a script plays to the end,
+// and as a test file passes.
 TEST(TorvinaDisk, CheckedCleanAndSolvedWithoutDeadEnds) {
   TempDir run;
   CopyDisk(run);
@@ -132,11 +182,16 @@ TEST(TorvinaDisk, CheckedCleanAndSolvedWithoutDeadEnds) {
   EXPECT_NE(check.out.find("clean; places reachable"), std::string::npos) << check.out;
 
   const std::string script = run.File("solver_win.txt");
-  const auto solve =
-      testing_support::RunBuiltProgram("morvane-kit", {"solve", run.path(), "--script", script}, run.path());
+  const auto solve = testing_support::RunBuiltProgram(
+      "morvane-kit", {"solve", run.path(), "--script", script, "--test", "solver_win.test"}, run.path());
   EXPECT_EQ(solve.exitCode, 0) << solve.out << solve.err;
   EXPECT_NE(solve.out.find("no dead ends"), std::string::npos) << solve.out;
   Play({"", "To je vše, přátelé!", {}}, script);
+  // The same win as a test file: the levers, which the board shows alike, go by their slots.
+  EXPECT_NE(run.Read("solver_win.test").find("do Přepni spuštěnou páku (3)\n"), std::string::npos);
+  const auto test =
+      testing_support::RunBuiltProgram("morvane-kit", {"test", run.path(), "solver_win.test"}, run.path());
+  EXPECT_EQ(test.exitCode, 0) << test.out << test.err;
 }
 
 TEST(TorvinaWalkthrough, EachDeadlyPlaceKillsAfterItsWarning) {

@@ -2,10 +2,11 @@
 # machine lacks. Sourced by ./play, ./test, ./fuzz and ./web.
 MORVANE_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev
                   console-setup-linux libtomlplusplus-dev
-                  libgtest-dev googletest libbenchmark-dev xvfb xauth strace clang-format)
+                  libgtest-dev googletest libbenchmark-dev xvfb xauth strace clang-format
+                  desktop-file-utils appstream man-db)
 # What only the tests, the benchmarks and the measuring scripts (bench/*.sh) need: ./play
 # does without them.
-MORVANE_TEST_PACKAGES=(libgtest-dev googletest libbenchmark-dev xvfb xauth strace clang-format)
+MORVANE_TEST_PACKAGES=(libgtest-dev googletest libbenchmark-dev xvfb xauth strace clang-format desktop-file-utils appstream man-db)
 # The browser build (./web) and its tests: the emscripten compiler with binaryen, node, a
 # Chromium for the page tests and stb's headers for PNG. Neither ./play nor the native
 # build needs them. npm comes with some builds of nodejs; Debian's own nodejs needs the

@@ -38,6 +38,6 @@ cp tomb.png "$out/churchyard.png"
 cp plateau.png "$out/mountains.png"
 cp lock.png "$out/castle.png"
 cp won.png "$out/won.png"
-cp page1.png "$out/ending.png"
+cp closing.png "$out/ending.png"
 "$bin/morvane-kit" map "$disk" "$out/torvina-map.png" >/dev/null
 echo "pictures written to $out"

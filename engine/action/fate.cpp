@@ -238,6 +238,7 @@ void DrawMessage() {
   graph::outtextxy(layout::kMessageAt.x + 1, layout::kMessageAt.y + 1, Fate.MessageText);
   graph::setcolor(colours::kMessageText);
   graph::outtextxy(layout::kMessageAt.x, layout::kMessageAt.y, Fate.MessageText);
+  screens::PlayScreen.MessageShown = Fate.MessageText;
 }
 
 Command SelectedCommand() {

@@ -12,7 +12,9 @@
 #include "engine/stories/stories.h"
 #include "engine/world/constants.h"
 #include "engine/world/game_data.h"
+#include "engine/world/identity.h"
 #include "engine/world/world.h"
+#include "platform/codepage.h"
 #include "platform/host.h"
 #include "platform/program.h"
 
@@ -23,15 +25,14 @@ constexpr uint64_t kMinimumFreeMemory = 160000;
 constexpr uint32_t kConsoleLineHoldMs = 1000;  // the banner, or a start-up failure, stays this long
 constexpr uint32_t kBackgroundFadeStepMs = 5;
 
-// Console texts, in the Kamenický code page.
-const char* const kBanner[] = {
-    "Torvina: Brok jist\x88 kr\xA0lem!",
+// Console texts, in the Kamenický code page. The banner's first line and the farewell
+// name the game: they come from its identity (engine/world/identity.h).
+const char* const kBannerAfterName[] = {
     "    - version 1.10 -",
     " Morvane Game System  vB45",
     " (c) 1994 Morvane",
     "",
 };
-const char* const kQuitFarewell = "Sbohem, Torvina!";
 const char* const kLowMemory = "M\xA0lo pam\x88ti!";
 const char* const kVgaFailure = "Chyba p\xA9i inicializaci VGA karty!";
 const char* const kFontFailure = "Chyba p\xA9i inicializaci fontu!";
@@ -160,7 +161,10 @@ void ChooseMenuItem() {
 
 void StartUp() {
   auto& host = platform::TheHost();
-  for (const char* line : kBanner) host.WriteLine(line);
+  world::LoadIdentity();
+  host.SetWindowTitle(platform::KamenickyToUtf8(world::Identity().name));
+  host.WriteLine(world::Identity().banner);
+  for (const char* line : kBannerAfterName) host.WriteLine(line);
   Flow.FirstLoadPending = true;
   action::Fate.CurrentFate = world::FateRecord{};
   host.Delay(kConsoleLineHoldMs);
@@ -266,7 +270,7 @@ void GameMenu() {
 void ShutDown() {
   auto& host = platform::TheHost();
   graph::closegraph();
-  host.WriteLine(kQuitFarewell);
+  host.WriteLine(world::Identity().farewell);
   world::ReleaseItemData();
   for (int v = devices::kFullIntensity; v >= 0; --v)
     devices::SetPaletteRGB(devices::PaletteIndex(colours::kConsoleText), uint8_t(v), uint8_t(v), uint8_t(v));

@@ -181,6 +181,7 @@ void ClearMessageBox() {
   const layout::Box& box = layout::kMessageBox;
   graph::bar3d(box.left, box.top, box.right, box.bottom, 0, 1);
   devices::MouseShow();
+  PlayScreen.MessageShown.clear();
 }
 
 void RedrawBoard() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/world/world.h"
@@ -18,6 +19,7 @@ enum FrameModeValue : uint8_t {
 struct PlayScreenState {
   FrameModeValue FrameMode = kFrameRaised;
   int CellOriginX = 0, CellOriginY = 0;  // the cell being drawn
+  std::string MessageShown;              // the message line the box shows, "" once cleared
 };
 extern PlayScreenState PlayScreen;
 

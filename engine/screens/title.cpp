@@ -8,6 +8,7 @@
 #include "engine/colours.h"
 #include "engine/screens/sequences.h"
 #include "engine/world/formats.h"
+#include "engine/world/identity.h"
 #include "platform/dosfile.h"
 #include "platform/host.h"
 
@@ -26,9 +27,8 @@ constexpr uint32_t kSignHoldMs = 2000;
 constexpr uint32_t kTitleHoldMs = 1000;
 constexpr uint32_t kKeyPauseMs = 200;
 
-// "Získá Brok Brokík ruku princezny?"
-constexpr std::string_view kCaption = "Z\xA1sk\xA0 Brok Brok\xA1k ruku princezny?";
-constexpr int kCaptionX = 320, kCaptionY = 370, kCaptionSize = 5;
+// The caption is the game's own (world::Identity()).
+constexpr int kCaptionX = 320, kCaptionY = 370, kCaptionSize = world::kCaptionTextSize;
 
 uint8_t Clamped(int v) { return uint8_t(v < 0 ? 0 : v); }
 
@@ -99,7 +99,7 @@ void WriteCaption() {
   graph::settextstyle(graph::kSmallFont, graph::kHorizDir, kCaptionSize);
   for (int k = colours::kCaptionFirst; k <= colours::kCaptionLast; ++k) {
     graph::setcolor(k);
-    graph::outtextxy(kCaptionX, kCaptionY, kCaption);
+    graph::outtextxy(kCaptionX, kCaptionY, world::Identity().caption);
   }
 }
 

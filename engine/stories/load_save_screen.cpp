@@ -18,10 +18,6 @@ namespace {
 
 constexpr const char* kExitRowName = "EXIT!";
 
-// The name editor: a code from 22 to 122 is a character, and a name takes 21 at most.
-constexpr uint8_t kFirstNameCode = 22, kLastNameCode = 122;
-constexpr size_t kTypedNameLength = 21;
-
 int RowTop(int row) { return layout::SlotRowOrigin(row).y; }
 
 bool SaveMode() { return Stories.Mode == kSaveScreen; }

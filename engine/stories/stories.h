@@ -37,6 +37,11 @@ struct StoriesState {
 };
 extern StoriesState Stories;
 
+// The name editor of the Save screen: a code from 22 to 122 is a character (others are
+// not taken), and a name takes 21 at most.
+constexpr uint8_t kFirstNameCode = 22, kLastNameCode = 122;
+constexpr size_t kTypedNameLength = 21;
+
 // The name a present slot shows when it has none: "<bezejmenný>".
 inline constexpr const char* kUnnamedSlot = "<bezejmenn\x98>";
 

@@ -11,10 +11,11 @@
 #include "common/packed_image.h"
 #include "engine/world/formats.h"
 #include "engine/world/scramble.h"
-#include "kit/cli/commands.h"
 #include "kit/analysis/game.h"
-#include "kit/source/text.h"
 #include "kit/analysis/ways.h"
+#include "kit/cli/commands.h"
+#include "kit/cli/report.h"
+#include "kit/source/text.h"
 #include "platform/codepage.h"
 
 namespace kit {
@@ -35,6 +36,10 @@ const std::vector<CheckInfo>& Checks() {
       {"icon-size", "an icon larger than the 41 x 41 board cell"},
       {"message-unused", "a message no rule shows"},
       {"place-name-fit", "a place name that does not fit the place-name box"},
+      {"message-missing",
+       "a message that a deadly place, an ending or one of the engine's own rules shows, without text"},
+      {"deadly-place", "a place of the source on a deadly cell that the source does not call deadly"},
+      {"special-number", "an item numbered by the source with a number the engine gives a meaning"},
   };
   return checks;
 }
@@ -48,18 +53,28 @@ struct Checker {
   const LoadedGame& game;
   const FileSet& files;
   std::set<std::string> off;
-  std::vector<std::string> lines;
-  int errors = 0, warnings = 0;
+  Diagnostics found;
 
   Checker(const LoadedGame& g, std::set<std::string> disabled) : game(g), files(g.built.files), off(std::move(disabled)) {}
 
   void Report(bool error, const std::string& id, const std::string& file, int index, const std::string& message) {
     if (off.count(id)) return;
-    std::string where = file + ":" + std::to_string(std::max(index, 1));
-    if (game.fromSource)
-      if (const Where* w = game.built.origins.Find(file, index)) where = w->file + ":" + std::to_string(std::max(w->line, 1));
-    lines.push_back(where + (error ? ": error: " : ": warning: ") + message + " [" + id + "]");
-    (error ? errors : warnings)++;
+    Where where{file, std::max(index, 1)};
+    if (game.fromSource) {
+      if (const Where* w = game.built.origins.Find(file, index))
+        where = {w->file, std::max(w->line, 1)};
+      else if (const Where* last = LastLineOf(file))
+        where = {last->file, std::max(last->line, 1)};
+    }
+    (error ? found.Error(where, id, message) : found.Warn(where, id, message));
+  }
+  // A line beyond what a source text gives (outro.txt with too few lines) is told at the
+  // text's last line: the author's file, never the data file.
+  const Where* LastLineOf(const std::string& file) const {
+    if (file != kOutroFile && file != world::kMessagesFile) return nullptr;
+    auto f = game.built.origins.at.find(Lower(file));
+    if (f == game.built.origins.at.end() || f->second.empty()) return nullptr;
+    return &f->second.rbegin()->second;
   }
   void Error(const std::string& id, const std::string& file, int index, const std::string& m) { Report(true, id, file, index, m); }
   void Warn(const std::string& id, const std::string& file, int index, const std::string& m) { Report(false, id, file, index, m); }
@@ -219,6 +234,39 @@ struct Checker {
     }
   }
 
+  static bool HasText(const std::unique_ptr<world::GameData>& t, int message) {
+    return message >= 1 && message <= world::kMessagesRead && t->MessageLines[size_t(message - 1)] &&
+           !t->MessageLines[size_t(message - 1)]->empty();
+  }
+
+  // The messages the engine shows by itself: the deadly places the hero can reach, the
+  // take and put-down rules, the random answers, a full place, the opening lock.
+  void EngineMessages(const std::unique_ptr<world::GameData>& t, const Ways& ways, const world::WorldState& w) {
+    auto need = [&](int message, const std::string& file, int index, const std::string& who) {
+      if (!HasText(t, message))
+        Error("message-missing", file, index,
+              who + " shows message " + std::to_string(message) + ", which has no text");
+    };
+    for (const auto& d : game::kDeadlyPlaces) {
+      const int i = world::MapIndex(d.place);
+      if (ways.reached[size_t(i)]) need(d.message, world::kMapFile, i + 1, "the deadly place " + At(i));
+    }
+    for (int m = 1; m <= game::kRandomMessages; ++m) need(m, world::kMessagesFile, m, "a command without a rule");
+    for (int m : {game::kMsgTakeCarried, game::kMsgCannotTake, game::kMsgTaken})
+      need(m, world::kMessagesFile, m, "the take verb");
+    for (int m : {game::kMsgPutDownHere, game::kMsgPutDown}) need(m, world::kMessagesFile, m, "the put-down verb");
+    bool adds = false, lockShuts = w.Map[size_t(world::MapIndex(game::kLockPlace))].exits == game::kLockShut;
+    for (const auto& rule : rules) {
+      adds = adds || rule.r.AddId1 || rule.r.AddId2;
+      lockShuts =
+          lockShuts || (rule.r.ExitsAt == world::PlaceNumber(game::kLockPlace) && rule.r.ExitsValue == game::kLockShut);
+    }
+    if (adds)
+      need(game::kMsgNoRoom, world::kMessagesFile, game::kMsgNoRoom, "a rule that adds an item to a full place");
+    if (lockShuts)
+      need(game::kMsgLockOpens, world::kMapFile, world::MapIndex(game::kLockPlace) + 1, "the combination lock");
+  }
+
   bool ItemExists(const std::unique_ptr<world::GameData>& t, int item) {
     return item >= 1 && item <= world::kItemCount && t->ItemNames[size_t(item - 1)] && !t->ItemNames[size_t(item - 1)]->empty();
   }
@@ -236,6 +284,9 @@ struct Checker {
       };
       if (r.MessageNumber && (r.MessageNumber > messageCount || r.MessageNumber > world::kMessagesRead))
         Error("rule-refs", rule.file, rule.index, "message " + std::to_string(r.MessageNumber) + " does not exist (chats.ctx has " + std::to_string(messageCount) + " lines, korvex reads 401)");
+      else if (r.MessageNumber && !HasText(t, r.MessageNumber))
+        Error("rule-refs", rule.file, rule.index,
+              "the rule shows message " + std::to_string(r.MessageNumber) + ", which has no text");
       item(rule.picked, "the picked");
       if (rule.second) item(rule.second, "the second");
       if (!rule.second && r.PickedAction >= 2 && r.PickedAction <= 254) item(r.PickedAction, "the replacement");
@@ -249,14 +300,29 @@ struct Checker {
       if (r.AddId2) place(r.AddAt2, "the addition's");
       if (r.ExitsValue && (r.ExitsAt < 1 || r.ExitsAt > 100))
         Error("rule-refs", rule.file, rule.index, "the exits change names place " + std::to_string(r.ExitsAt) + ", not one of 1..100");
-      if (r.EndingCode >= 2 && 300 + r.EndingCode > std::min(messageCount, world::kMessagesRead))
-        Error("rule-refs", rule.file, rule.index, "the lost ending shows message " + std::to_string(300 + r.EndingCode) + ", which does not exist");
+      if (r.EndingCode && !HasText(t, game::kEndBoxMessageBase + r.EndingCode))
+        Error("message-missing", rule.file, rule.index,
+              std::string(r.EndingCode == 1 ? "the won" : "the lost") + " ending's end box shows message " +
+                  std::to_string(game::kEndBoxMessageBase + r.EndingCode) + ", which has no text");
     }
   }
 
   int reachable = 0, named = 0;
 
-  static std::string At(int i) { return "(" + std::to_string(i / 10 + 1) + ", " + std::to_string(i % 10 + 1) + ")"; }
+  // An item as the author knows it: by its key in a source, else by its number.
+  std::string ItemText(int item) const {
+    if (game.fromSource && item >= 0 && item < 256 && !game.built.names.items[size_t(item)].empty())
+      return "item " + Quoted(game.built.names.items[size_t(item)]);
+    return "item " + std::to_string(item);
+  }
+
+  // A place as the author knows it: by its key in a source, else by its column and row.
+  std::string At(int i) const {
+    const int x = i / 10 + 1, y = i % 10 + 1;
+    if (game.fromSource && !game.built.names.places[size_t(world::PlaceNumber(x, y))].empty())
+      return Quoted(game.built.names.places[size_t(world::PlaceNumber(x, y))]);
+    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+  }
 
   // Where a place is reported: its own map record, or, for a place the source does not
   // list, the way that first enters it.
@@ -272,7 +338,7 @@ struct Checker {
     return {world::kMapFile, (how - Ways::kByExit) / 4 + 1};
   }
 
-  static std::string EnteredText(const Ways& ways, int place) {
+  std::string EnteredText(const Ways& ways, int place) const {
     static const char* names[] = {"north", "east", "south", "west"};
     const int how = ways.enteredBy[size_t(place)];
     if (how == Ways::kStart) return "";
@@ -320,6 +386,7 @@ struct Checker {
         if ((rule.r.ExitsValue & (1 << d)) && (p.x + dx[d] < 1 || p.x + dx[d] > 10 || p.y + dy[d] < 1 || p.y + dy[d] > 10))
           Error("exit-off-map", rule.file, rule.index, std::string("the rule opens an exit ") + names[d] + " off the map");
     }
+    EngineMessages(t, ways, w);
     const int start = indexOf(game::kStartPlace.x, game::kStartPlace.y);
     const PlaceSet back = ways.Leading(start);
     for (int i = 0; i < 100; ++i) {
@@ -349,8 +416,12 @@ struct Checker {
     for (const auto& rule : rules) {
       for (ItemId need : {rule.picked, rule.second, rule.r.RemoveId1, rule.r.RemoveId2})
         if (need && !present[need] && told.insert(need).second)
-          Warn("item-nowhere", rule.file, rule.index, "item " + std::to_string(need) + " (" + platform::KamenickyToUtf8(t->ItemNames[size_t(std::min<int>(need, 150) - 1)] ? *t->ItemNames[size_t(std::min<int>(need, 150) - 1)] : "") +
-                                                          ") lies nowhere at the start and no rule adds it");
+          Warn("item-nowhere", rule.file, rule.index,
+               ItemText(need) + " (" +
+                   platform::KamenickyToUtf8(t->ItemNames[size_t(std::min<int>(need, 150) - 1)]
+                                                 ? *t->ItemNames[size_t(std::min<int>(need, 150) - 1)]
+                                                 : "") +
+                   ") lies nowhere at the start and no rule adds it");
     }
     // Items nothing brings into the story and nothing names: left over from an earlier plan.
     std::array<bool, world::kItemIdCount> named{};
@@ -359,8 +430,9 @@ struct Checker {
     for (int item : EndingItems()) named[size_t(item)] = true;
     for (int i = 1; i <= world::kItemCount; ++i)
       if (ItemExists(t, i) && !present[size_t(i)] && !named[size_t(i)])
-        Warn("item-unused", world::kItemNamesFile, i, "item " + std::to_string(i) + " (" + platform::KamenickyToUtf8(*t->ItemNames[size_t(i - 1)]) +
-                                                         ") lies nowhere at the start, no rule adds it, and no rule or ending page names it");
+        Warn("item-unused", world::kItemNamesFile, i,
+             ItemText(i) + " (" + platform::KamenickyToUtf8(*t->ItemNames[size_t(i - 1)]) +
+                 ") lies nowhere at the start, no rule adds it, and no rule or ending page names it");
   }
 
   // The items whose pictures the ending's thirteen pages show: the number lines.
@@ -416,6 +488,9 @@ struct Checker {
 
 CheckResult CheckGame(const LoadedGame& game, const std::set<std::string>& disabled) {
   Checker c(game, disabled);
+  // What the build found worth a warning is said where the author wrote it.
+  for (const auto& d : game.built.warnings.All())
+    if (!disabled.count(d.id)) c.found.Add(d);
   auto tables = GameTables(c.files);
   const int messageCount = int(SplitDataLines(c.Bytes(world::kMessagesFile)).lines.size());
   c.FilesPresent();
@@ -428,9 +503,10 @@ CheckResult CheckGame(const LoadedGame& game, const std::set<std::string>& disab
   c.IconSizes();
   c.Messages(messageCount, tables);
   CheckResult r;
-  r.lines = std::move(c.lines);
-  r.errors = c.errors;
-  r.warnings = c.warnings;
+  for (const auto& d : c.found.All()) r.lines.push_back(d.Line());
+  r.errors = c.found.Errors();
+  r.warnings = c.found.Warnings();
+  r.found = std::move(c.found);
   int items = 0, pictures = 0;
   for (int i = 1; i <= world::kItemCount; ++i) items += c.ItemExists(tables, i);
   for (const auto& [name, bytes] : c.files.Files()) pictures += IsLocationPictureName(Lower(name));
@@ -452,10 +528,13 @@ int CheckCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   std::vector<std::string> pos;
   std::vector<std::pair<std::string, std::string>> opts;
   std::string error;
-  if (!SplitArgs(args, {}, {"--no"}, pos, opts, error)) return Usage(err, error);
+  if (!SplitArgs(args, {}, {"--no", kFormatOption}, pos, opts, error)) return Usage(err, error);
+  Format format;
+  if (!ReadFormat(opts, format, error)) return Usage(err, error);
   if (pos.size() != 1) return Usage(err, "check takes DISK or SRC");
   std::set<std::string> disabled;
   for (const auto& [name, id] : opts) {
+    if (name != "--no") continue;
     bool known = false;
     std::vector<std::string> ids;
     for (const auto& c : Checks()) known = known || id == c.id, ids.push_back(c.id);
@@ -464,8 +543,7 @@ int CheckCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   }
   const LoadedGame game = LoadGame(pos[0]);
   const CheckResult r = CheckGame(game, disabled);
-  for (const auto& line : r.lines) std::fprintf(out, "%s\n", line.c_str());
-  std::fprintf(out, "%s\n", r.summary.c_str());
+  PrintDiagnostics(out, format, r.found.All(), {pos[0], r.summary, {}});
   return r.errors ? kExitProblems : kExitOk;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/analysis/game.h"
+#include "kit/source/diagnostics.h"
 
 namespace kit {
 
@@ -17,6 +18,7 @@ const std::vector<CheckInfo>& Checks();
 
 struct CheckResult {
   std::vector<std::string> lines;  // FILE:LINE: error|warning: MESSAGE [check-id]
+  Diagnostics found;               // the same problems as records
   std::string summary;
   int errors = 0, warnings = 0;
 };

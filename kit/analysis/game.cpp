@@ -11,7 +11,7 @@ namespace kit {
 LoadedGame LoadGame(const std::string& path) {
   LoadedGame game;
   game.path = path;
-  if (!IsDirectory(path)) Fail({path}, "not a folder (a disk of data files or a game source)");
+  if (!IsDirectory(path)) FailAs({path}, "not-a-source", "not a folder (a disk of data files or a game source)");
   if (IsSourceFolder(path)) {
     game.fromSource = true;
     game.built = BuildGame(path);

@@ -91,6 +91,9 @@ class Solver {
   std::vector<Step> WithTravel(const std::vector<Step>& path) const;
   // The input script that plays the way in korvex from the title to the program's end.
   std::string Script(const std::vector<Step>& path, const std::array<uint8_t, 10>& codeFlags, uint32_t seed) const;
+  // The same way as a test file for morvane-kit test: walks, commands by the board's names
+  // and the won ending expected.
+  std::string TestFile(const std::vector<Step>& path, uint32_t seed) const;
   const world::WorldState& Start() const;
   const world::GameData& Tables() const;
   const action::RuleSource& Rules() const;

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "kit/analysis/check.h"
+#include "kit/cli/report.h"
 #include "kit/source/build.h"
 #include "kit/source/diagnostics.h"
 #include "kit/source/files.h"
@@ -28,35 +30,89 @@ constexpr const char* kOutRule =
     "is, holds or lies inside the input. --force replaces another folder on purpose.\n";
 
 const KitCommand kCommands[] = {
-    {"build", "SRC OUT [--nearest] [--force]", "the data files of a game source",
+    {"new", "DIR [--name NAME]", "the source of a new game, ready to build and play",
+     "Writes into DIR (which must not exist, or be empty) the source of a small game that\n"
+     "builds, checks clean and can be won as it is: four places, a few items and rules, an\n"
+     "introduction, an ending, game.toml with the game's name and every picture the disk\n"
+     "needs, drawn as placeholders in the right sizes and colours. Its files are commented\n"
+     "to show the format; replace them piece by piece.\n"
+     "  --name NAME   the game's name (default: DIR's own name), at most 40 characters of the\n"
+     "                Kamenický code page\n"
+     "Exit codes: 0 written, 2 for a bad usage, a DIR that is not empty or a bad name.\n",
+     NewCommand},
+    {"build", "SRC OUT [--nearest] [--force] [--format json]", "the data files of a game source",
      "Builds every data file korvex reads from the game source SRC (a folder holding\n"
      "verbs.toml) into the folder OUT, and INTRO.PTX, MORVANE.FAQ and README.TXT when the\n"
-     "source has them. Nothing is written on an error.\n"
-     "  --nearest   a pixel of a colour the screen lacks takes the nearest of its colours\n"
-     "  --force     replace OUT even when the kit did not write it\n",
+     "source has them. Every error of the source is said, one a line in source order, and\n"
+     "every error check finds in the game built; nothing is written while there is one.\n"
+     "Warnings are said and the game is built.\n"
+     "  --nearest       a pixel of a colour the screen lacks takes the nearest of its colours\n"
+     "  --force         replace OUT even when the kit did not write it\n"
+     "  --format json   report as JSON Lines: one object a line for each problem, then a\n"
+     "                  summary (kit/README.md describes the fields)\n",
      BuildCommand},
     {"unpack", "DISK SRC [--force]", "a game's data files as an editable source",
      "Writes the data files of the folder DISK as a game source SRC that builds back to the\n"
      "same bytes. Only the game's own files are read; what was left out is said.\n"
      "  --force     replace SRC even when the kit did not write it\n",
      UnpackCommand},
-    {"check", "DISK|SRC [--no CHECK-ID]...", "problems of a game, and its statistics",
+    {"check", "DISK|SRC [--no CHECK-ID]... [--format json]", "problems of a game, and its statistics",
      "Lists the problems of a game (a built disk or a source), one a line, then its\n"
-     "statistics.\n"
-     "  --no ID     leave out the check ID (kit/README.md lists them)\n"
+     "statistics. A source with errors has them all listed, and the game is not checked.\n"
+     "  --no ID         leave out the check ID (kit/README.md lists them)\n"
+     "  --format json   report as JSON Lines: one object a line for each problem, then the\n"
+     "                  statistics as a summary (kit/README.md describes the fields)\n"
      "Exit codes: 0 without errors, 1 with errors, 2 for a bad usage or source.\n",
      CheckCommand},
-    {"solve", "DISK|SRC [--script FILE] [--budget N|TIME]... [--seed N]", "a shortest way to win, and the dead ends",
+    {"solve", "DISK|SRC [--script FILE] [--test FILE] [--budget N|TIME]... [--seed N] [--format json]",
+     "a shortest way to win, and the dead ends",
      "Searches every way through the game: the shortest win (in commands) and every dead\n"
      "end (a state from which it can no longer be won).\n"
      "  --script FILE   write the win as an input script that korvex replays\n"
+     "  --test FILE     write the win as a test file that morvane-kit test plays\n"
      "  --budget N      stop after N states (default 5000000)\n"
      "  --budget TIME   stop after TIME, as 90s, 2m or 1h (default 60s); give both to set both\n"
      "  --seed N        the korvex seed whose lock code the search plays (0..4294967295;\n"
      "                  default 1); the script is valid for korvex --seed N\n"
+     "  --format json   report as JSON Lines: the dead ends and the limits as records, the\n"
+     "                  result and its figures as a summary (kit/README.md)\n"
      "Exit codes: 0 winnable without dead ends, 1 otherwise or when a limit stopped it,\n"
      "2 for a bad usage or source.\n",
      SolveCommand},
+    {"test", "SRC|DISK FILE... [--format json]", "test files played in korvex, their expectations checked",
+     "Plays each test FILE in korvex (headless, the engine's own code) on the game SRC or\n"
+     "DISK and checks its expectations. A test file has one command a line ('#' starts a\n"
+     "comment): seed N; from PLACE [with ITEM, ITEM...]; do VERB ITEM (do Spoj ITEM a ITEM);\n"
+     "walk S|J|V|Z; go PLACE; save N NAME; load N; shot FILE; expect place PLACE; expect\n"
+     "message TEXT; expect carrying ITEM; expect not carrying ITEM; expect here ITEM; expect\n"
+     "ending won|lost. Items and places go by the names the board and the place box show\n"
+     "(case and blanks aside). A failed expectation is said as FILE:LINE: expected ..., got\n"
+     "...; the screen of that moment is written beside the test as NAME.fail.png.\n"
+     "Exit codes: 0 when every test passes, 1 when one fails (or a line cannot be played:\n"
+     "a name no board cell shows, a walk without an exit), 2 for a bad usage, a syntax error\n"
+     "or a name the game does not have.\n"
+     "  --format json   report as JSON Lines: a record for each syntax error or failed test\n"
+     "                  (ids test-syntax, test-failed), then a summary\n",
+     TestCommand},
+    {"script", "SRC|DISK FILE OUT", "a test file as the input script that plays it",
+     "Plays the test FILE as test does and writes it as a plain input script OUT that\n"
+     "korvex --seed N --input OUT (in the disk folder) replays to the same end, and on to\n"
+     "the program's end: through the ending when the story is won, else by the menu's\n"
+     "Konec. A test that starts with from cannot be written as a script.\n"
+     "Exit codes: 0 written, 1 when the test does not pass (nothing written), 2 for a bad\n"
+     "usage or test file.\n",
+     ScriptCommand},
+    {"watch", "SRC OUT [--nearest] [--format json]", "build and check again on every change",
+     "Builds the game source SRC into OUT and checks it, as build and check do, and again\n"
+     "whenever a file in SRC or a folder below it changes (a burst of changes counts once),\n"
+     "printing the fresh report each time. OUT may not lie inside SRC; it is replaced as\n"
+     "build replaces it. An error in the source is reported and the watch goes on; Ctrl+C\n"
+     "(or SIGTERM) ends it.\n"
+     "  --nearest       a pixel of a colour the screen lacks takes the nearest of its colours\n"
+     "  --format json   each report as JSON Lines, ended by its summary record\n"
+     "Exit codes: 0 when ended by Ctrl+C or SIGTERM, 2 for a bad usage, a folder that is not\n"
+     "a source, an OUT that cannot be written, or a source folder that went away.\n",
+     WatchCommand},
     {"map", "DISK|SRC OUT.png", "the world drawn for people",
      "Draws the places, their exits and what lies there as the PNG picture OUT.png.\n", MapCommand},
     {"text", "IN OUT [--to-utf8]", "UTF-8 to the Kamenický code page, or back",
@@ -66,14 +122,16 @@ const KitCommand kCommands[] = {
      TextCommand},
     {"dist", "DISK OUT [--force]", "the distribution disk",
      "Writes the distribution disk of the built game DISK into OUT: the installer's 45\n"
-     "files (the game's data files, the texts, KORVEX.EXE, TELLAR2.EXE, !TORVINA.BAT) and\n"
-     "install, which copies them to a player's drive.\n"
+     "files (the game's data files, the texts, KORVEX.EXE, TELLAR2.EXE, !TORVINA.BAT),\n"
+     "the game's GAME.INI when DISK has one, and install, which copies them to a player's\n"
+     "drive. A disk that lacks files of the list is refused with every missing name.\n"
      "  --force     replace OUT even when the kit did not write it\n",
      DistCommand},
     {"web", "DISK OUT [--title TEXT] [--engine SITE] [--force]", "the game as a web page (the page program from ./web)",
      "Writes the game DISK as a static web page into OUT, from the page program that ./web\n"
      "built (build-web/site, or the site named by --engine).\n"
-     "  --title TEXT    the page's title (default: the folder's name)\n"
+     "  --title TEXT    the page's title (default: the game's name from its GAME.INI,\n"
+     "                  else Torvina)\n"
      "  --engine SITE   the folder of a built site to take the page program from\n"
      "  --force         replace OUT even when the kit did not write it\n",
      WebCommand},
@@ -134,6 +192,7 @@ int Usage(std::FILE* err, const std::string& message) {
 
 int RunKit(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   current = nullptr;
+  ResetRunningFormat();
   if (args.empty()) return Usage(err, "");
   const std::string& name = args[0];
   const std::vector<std::string> rest(args.begin() + 1, args.end());
@@ -158,12 +217,15 @@ int RunKit(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
   }
   current = command;
   struct Forget {
-    ~Forget() { current = nullptr; }
+    ~Forget() {
+      current = nullptr;
+      ResetRunningFormat();
+    }
   } forget;
   try {
     return command->run(rest, out, err);
   } catch (const SourceError& e) {
-    std::fprintf(err, "%s\n", e.Line().c_str());
+    PrintSourceError(out, err, e);
     return kExitUsage;
   } catch (const std::bad_alloc&) {
     std::fprintf(err, "morvane-kit: out of memory\n");
@@ -210,18 +272,63 @@ int BuildCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   std::vector<std::string> pos;
   std::vector<std::pair<std::string, std::string>> opts;
   std::string error;
-  if (!SplitArgs(args, {"--nearest", "--force"}, {}, pos, opts, error)) return Usage(err, error);
+  if (!SplitArgs(args, {"--nearest", "--force"}, {kFormatOption}, pos, opts, error)) return Usage(err, error);
+  Format format;
+  if (!ReadFormat(opts, format, error)) return Usage(err, error);
   if (pos.size() != 2) return Usage(err, "build takes SRC and OUT");
   BuildOptions options;
   options.nearest = HasOption(opts, "--nearest");
-  if (!IsDirectory(pos[0])) Fail({pos[0]}, "not a folder");
-  if (!IsSourceFolder(pos[0])) Fail({JoinPath(pos[0], "verbs.toml")}, "missing: a game source holds verbs.toml");
-  BuiltGame game = BuildGame(pos[0], options);
+  RequireSource(pos[0]);
+  BuiltGame built;
+  Diagnostics warnings;
+  const size_t count = BuildInto(pos[0], pos[1], options, HasOption(opts, "--force"), &built, &warnings);
+  // The warnings of the source and the game built, then what the build added for the disk
+  // to be complete (a default text, say).
+  std::vector<Diagnostic> notes = warnings.All();
+  if (format == Format::Text) {
+    for (const auto& d : notes) std::fprintf(err, "%s\n", d.Line().c_str());
+    notes.clear();
+  }
+  for (const auto& note : built.notes) {
+    if (format == Format::Text)
+      std::fprintf(out, "%s\n", note.c_str());
+    else
+      notes.push_back({pos[0], 0, 0, false, "default-file", note, {}});
+  }
+  PrintDiagnostics(out, format, notes, {pos[0], "built " + std::to_string(count) + " files into " + pos[1], {}});
+  return kExitOk;
+}
+
+void RequireSource(const std::string& src) {
+  if (!IsDirectory(src)) FailAs({src}, "not-a-source", "not a folder");
+  if (!IsSourceFolder(src))
+    FailAs({JoinPath(src, "verbs.toml")}, "not-a-source", "missing: a game source holds verbs.toml");
+}
+
+size_t BuildInto(const std::string& src, const std::string& out, const BuildOptions& options, bool force,
+                 BuiltGame* built, Diagnostics* warnings) {
+  // Every problem of the source at once; then what check calls an error in the game built
+  // (a deadly place without its message, an exit a byte opens off the map): nothing is
+  // written while there is one. Warnings are handed back and the game is built.
+  Diagnostics found;
+  LoadedGame loaded;
+  loaded.path = src;
+  loaded.fromSource = true;
+  loaded.built = BuildGame(src, options, found);
+  if (!found.Errors()) {
+    loaded.built.warnings = found;
+    const CheckResult checked = CheckGame(loaded);
+    for (const auto& d : checked.found.All())
+      if (d.error) found.Add(d);
+  }
+  if (found.Errors()) throw SourceErrors(found);
+  if (warnings) *warnings = found;
+  BuiltGame& game = loaded.built;
   std::vector<OutFile> files;
   for (const auto& [name, bytes] : game.files.Files()) files.push_back({name, *bytes, false});
-  WriteFolderAtomically(pos[1], files, {"build", {{"the source folder", pos[0]}}, HasOption(opts, "--force"), true});
-  std::fprintf(out, "built %zu files into %s\n", files.size(), pos[1].c_str());
-  return kExitOk;
+  WriteFolderAtomically(out, files, {"build", {{"the source folder", src}}, force, true});
+  if (built) *built = std::move(game);
+  return files.size();
 }
 
 int TextCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {

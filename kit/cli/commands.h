@@ -1,10 +1,12 @@
-// The kit's commands: build, unpack, check, solve, map, text, dist, web. Each returns the exit
+// The kit's commands: build, unpack, check, solve, test, script, map, text, dist, web. Each returns the exit
 // code; output goes to the given streams, so that tests run them in process.
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "kit/source/build.h"
 
 namespace kit {
 
@@ -24,6 +26,16 @@ bool HasOption(const std::vector<std::pair<std::string, std::string>>& options, 
 // The installer's 45 file names, in its order and case.
 const std::vector<std::string>& DistributionNames();
 
+// Ends with a source error (exit 2) unless src is a game source folder.
+void RequireSource(const std::string& src);
+// Builds the source src into the folder out as build does (the same guard and marker, so
+// that build and watch may replace each other's output); the number of files written.
+// Throws SourceErrors with every error of the source and of the game built; the warnings
+// go to warnings.
+size_t BuildInto(const std::string& src, const std::string& out, const BuildOptions& options, bool force,
+                 BuiltGame* built = nullptr, Diagnostics* warnings = nullptr);
+
+int NewCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);  // new_command.cpp
 int BuildCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int UnpackCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int CheckCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
@@ -31,6 +43,9 @@ int SolveCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
 int MapCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int TextCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int DistCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+int TestCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);  // kit/cli/test_command.cpp
+int ScriptCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int WebCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);  // kit/web.cpp
+int WatchCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);  // kit/cli/watch_command.cpp
 
 }  // namespace kit

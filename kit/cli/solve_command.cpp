@@ -10,9 +10,11 @@
 
 #include "engine/core/flow.h"
 #include "engine/layout.h"
+#include "kit/analysis/play_test.h"
 #include "kit/analysis/solve.h"
 #include "kit/analysis/walks.h"
 #include "kit/cli/commands.h"
+#include "kit/cli/report.h"
 #include "kit/source/files.h"
 #include "platform/codepage.h"
 
@@ -138,6 +140,58 @@ std::string Solver::Script(const std::vector<Step>& path, const std::array<uint8
   return s;
 }
 
+std::string Solver::TestFile(const std::vector<Step>& path, uint32_t seed) const {
+  const world::GameData& tables = Tables();
+  auto name = [&](world::ItemId item) {
+    const auto& n = tables.ItemNames[size_t(item) - 1];
+    return n ? platform::KamenickyToUtf8(*n) : std::string();
+  };
+  // Travel where the minimap allows it and every place travelled to has a name of its own.
+  std::vector<Step> way = WithTravel(path);
+  for (const auto& step : way)
+    if (step.kind == Step::Travel) {
+      const std::string& target = tables.PlaceNames[size_t(world::MapIndex(step.target))];
+      if (target.empty() || std::count(tables.PlaceNames.begin(), tables.PlaceNames.end(), target) > 1) way = path;
+    }
+  std::string s = "# The winning way found by morvane-kit solve; the lock's code is that of seed " +
+                  std::to_string(seed) + ".\nseed " + std::to_string(seed) + "\n";
+  // The world is followed step by step, so that an item is named as the board shows it at
+  // that moment: with its slot, "NAME (N)", when another cell there shows the same name.
+  world::WorldState w = Start();
+  world::MarkVisited(w);
+  uint8_t lastFree = 0;
+  auto picked = [&](int row, int slot) {
+    const world::Slots& cells = row == layout::kInventoryRow ? w.Inventory : w.HeroCell().slots;
+    const world::ItemId item = cells[size_t(slot) - 1];
+    int same = 0;
+    for (const world::Slots* r : {&w.Inventory, &w.HeroCell().slots})
+      for (const world::ItemId other : *r) same += other && name(other) == name(item);
+    return same > 1 ? name(item) + " (" + std::to_string(slot) + ")" : name(item);
+  };
+  for (const auto& step : way) {
+    if (step.kind == Step::Move) {
+      s += std::string("walk ") + kCompassLetters[step.direction] + "\n";
+    } else if (step.kind == Step::Travel) {
+      s += "go " + platform::KamenickyToUtf8(tables.PlaceNames[size_t(world::MapIndex(step.target))]) + "\n";
+    } else {
+      const auto& c = step.command;
+      s += "do " + platform::KamenickyToUtf8(tables.VerbNames[size_t(c.verb)]) + " ";
+      const std::string first = picked(c.firstRow, c.firstSlot);
+      if (c.verb == game::kTwoObjectVerb) {
+        // In the order they were picked: the last pick decides where a rule's "here" is.
+        const std::string second = picked(c.secondRow, c.secondSlot);
+        const bool firstPickedFirst = !(c.lastPickRow == c.firstRow && c.lastPickSlot == c.firstSlot);
+        s += firstPickedFirst ? first + " a " + second : second + " a " + first;
+      } else {
+        s += first;
+      }
+      s += "\n";
+    }
+    ApplyStep(w, lastFree, tables, Rules(), step);
+  }
+  return s + "expect ending won\n";
+}
+
 namespace {
 
 // Digits only, at most 19 of them (no sign, no blanks).
@@ -222,6 +276,82 @@ void PrintWay(std::FILE* out, const Solver& solver, const std::vector<Step>& way
   }
 }
 
+// What PrintSolveReport returns: 0 for a complete search that wins without dead ends.
+int SolveExitCode(const SolveReport& report) {
+  if (!report.won && report.complete) return kExitProblems;
+  return report.deadEntries == 0 && report.complete ? kExitOk : kExitProblems;
+}
+
+// A way on one line: "1. Vezmi klíč; walk S to Náves; 2. ...".
+std::string WayLine(const Solver& solver, const std::vector<Step>& way) {
+  Place hero = solver.Start().Hero;
+  size_t command = 0;
+  std::string line;
+  for (const Step& step : way) {
+    if (!line.empty()) line += "; ";
+    if (step.kind == Step::Command) line += std::to_string(++command) + ". ";
+    line += solver.StepText(step, hero);
+  }
+  return line;
+}
+
+// The report as records for --format json: the limits that stopped the search, the notes,
+// whether the story can be won, each dead end with the way into it as its hint; the
+// summary holds the figures and the winning way.
+void PrintSolveRecords(std::FILE* out, const std::string& file, const Solver& solver, const SolveReport& report,
+                       const SolveOptions& options, uint32_t seed, const std::array<uint8_t, 10>& codeFlags,
+                       const std::vector<Diagnostic>& before, const std::string& scriptNote) {
+  std::vector<Diagnostic> records = before;
+  const auto add = [&](bool error, const char* id, const std::string& message, const std::string& hint = {}) {
+    records.push_back({file, 0, 0, error, id, message, hint});
+  };
+  if (report.timeLimit)
+    add(false, "limit-reached",
+        "the search stopped at its time limit of " + TimeText(options.timeLimit) + " before it had seen every state (" +
+            std::to_string(report.explored) + " states explored, " + std::to_string(report.states - report.explored) +
+            " more kept to explore)",
+        "raise it with --budget TIME, such as --budget " + TimeArgument(std::max(options.timeLimit * 2, 60.0)));
+  if (report.stateLimit)
+    add(false, "limit-reached",
+        "the search stopped at its budget of " + std::to_string(options.budget) +
+            " states before it had seen every state",
+        "raise it with --budget N");
+  if (report.missingRecords)
+    add(false, "missing-records",
+        std::to_string(report.missingRecords) +
+            " commands asked for rule records beyond the end of their file (korvex would stop with an input/output "
+            "error)");
+  if (!report.error.empty()) add(false, "solve-warning", report.error);
+  if (!report.won && report.complete)
+    add(true, "unwinnable", "the story cannot be won");
+  else if (!report.won)
+    add(false, "no-win-found", "so far: no win found among the states searched");
+  for (size_t i = 0; i < report.deadEnds.size(); ++i) {
+    const auto& d = report.deadEnds[i];
+    add(false, "dead-end", "dead end " + std::to_string(i + 1) + ": " + d.reason, "after: " + WayLine(solver, d.path));
+  }
+  char figures[200];
+  std::snprintf(figures, sizeof figures,
+                "searched %zu states in %.2f s, %.1f MiB (the lock's code of seed %u:", report.states, report.seconds,
+                double(report.memoryBytes) / (1024.0 * 1024.0), seed);
+  std::string summary = figures;
+  for (uint8_t f : codeFlags) summary += " " + std::to_string(f);
+  summary += ")";
+  if (report.won)
+    summary += std::string(report.complete ? "; the story can be won in " : "; so far the shortest win takes ") +
+               std::to_string(report.winCommands) + " commands";
+  else
+    summary += report.complete ? "; the story cannot be won" : "; no win found so far";
+  summary += "; " + std::to_string(report.deadEntries) + " dead ends" + (report.complete ? "" : " so far");
+  if (report.deadEnds.size() < report.deadEntries)
+    summary += " (" + std::to_string(report.deadEntries - report.deadEnds.size()) + " of them not listed)";
+  if (report.copiesCut)
+    summary += "; " + std::to_string(report.copiesCut) +
+               " steps not followed (they made more copies of an item than the search follows)";
+  summary += scriptNote;
+  PrintDiagnostics(out, Format::Json, records, {file, summary, report.won ? WayLine(solver, report.winning) : ""});
+}
+
 }  // namespace
 
 int PrintSolveReport(std::FILE* out, const Solver& solver, const SolveReport& report, const SolveOptions& options,
@@ -294,13 +424,17 @@ int SolveCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   std::vector<std::string> pos;
   std::vector<std::pair<std::string, std::string>> opts;
   std::string error;
-  if (!SplitArgs(args, {}, {"--script", "--budget", "--seed"}, pos, opts, error)) return Usage(err, error);
+  if (!SplitArgs(args, {}, {"--script", "--test", "--budget", "--seed", kFormatOption}, pos, opts, error))
+    return Usage(err, error);
+  Format format;
+  if (!ReadFormat(opts, format, error)) return Usage(err, error);
   if (pos.size() != 1) return Usage(err, "solve takes DISK or SRC");
-  std::string scriptFile;
+  std::string scriptFile, testFile;
   SolveOptions options;
   uint32_t seed = 1;
   for (const auto& [name, value] : opts) {
     if (name == "--script") scriptFile = value;
+    if (name == "--test") testFile = value;
     if (name == "--budget" && !ParseBudget(value, options))
       return Usage(
           err, "--budget takes a number of states 1..4000000000 or a time such as 90s, 2m or 1h, not " + Quoted(value));
@@ -314,6 +448,7 @@ int SolveCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   LoadedGame game = LoadGame(pos[0]);
   // The lock's code korvex draws at its first new game with this seed, from the engine.
   const std::array<uint8_t, 10> codeFlags = core::CodeFlagsOfSeed(seed);
+  std::vector<Diagnostic> notes;
   Solver solver(game.built.files);
   SolveReport report;
   // Progress only where someone watches: not into logs and pipes.
@@ -322,13 +457,31 @@ int SolveCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
   const bool searched = solver.Search(codeFlags, options, report);
   progress.End();
   if (!searched) {
-    std::fprintf(out, "%s: error: %s\n", pos[0].c_str(), report.error.c_str());
+    if (format == Format::Json) {
+      notes.push_back({pos[0], 0, 0, true, "solve-error", report.error, {}});
+      PrintDiagnostics(out, format, notes, {pos[0], "the search could not start", {}});
+    } else {
+      std::fprintf(out, "%s: error: %s\n", pos[0].c_str(), report.error.c_str());
+    }
     return kExitProblems;
+  }
+  if (format == Format::Json) {
+    std::string scriptNote;
+    if (!scriptFile.empty() && report.won) {
+      WriteFileAtomically(scriptFile, solver.Script(solver.WithTravel(report.winning), codeFlags, seed));
+      scriptNote = "; wrote the input script " + scriptFile + " (for korvex --seed " + std::to_string(seed) + ")";
+    }
+    PrintSolveRecords(out, pos[0], solver, report, options, seed, codeFlags, notes, scriptNote);
+    return SolveExitCode(report);
   }
   const int exitCode = PrintSolveReport(out, solver, report, options, seed, codeFlags);
   if (!scriptFile.empty() && report.won) {
     WriteFileAtomically(scriptFile, solver.Script(solver.WithTravel(report.winning), codeFlags, seed));
     std::fprintf(out, "wrote the input script %s (for korvex --seed %u)\n", scriptFile.c_str(), seed);
+  }
+  if (!testFile.empty() && report.won) {
+    WriteFileAtomically(testFile, solver.TestFile(report.winning, seed));
+    std::fprintf(out, "wrote the test file %s (for morvane-kit test)\n", testFile.c_str());
   }
   return exitCode;
 }

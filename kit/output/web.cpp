@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/world/identity.h"
 #include "kit/cli/commands.h"
 #include "kit/source/diagnostics.h"
 #include "kit/source/files.h"
+#include "platform/codepage.h"
 
 namespace kit {
 namespace {
@@ -82,7 +84,7 @@ int WebCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
   std::string error;
   if (!SplitArgs(args, {"--force"}, {"--title", "--engine"}, positional, options, error)) return Usage(err, error);
   if (positional.size() != 2) return Usage(err, "web takes DISK and OUT");
-  std::string title = "Torvina", engine = DefaultEngine();
+  std::string title, engine = DefaultEngine();
   for (const auto& [name, value] : options)
     if (name != "--force") (name == "--title" ? title : engine) = value;
 
@@ -91,6 +93,11 @@ int WebCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
   LeftOut leftOut;
   const FileSet disk = ReadFolder(positional[0], &leftOut);
   if (disk.Files().empty()) Fail({positional[0]}, "the disk holds no files");
+  // Without --title the page is titled by the game's name (GAME.INI), as korvex's window is.
+  if (title.empty()) {
+    const std::string* identity = disk.Find(world::kIdentityFile);
+    title = platform::KamenickyToUtf8(identity ? world::ParseIdentity(*identity).name : world::DefaultIdentity().name);
+  }
   std::vector<OutFile> files;
   auto page = [&](const std::string& name) {
     auto bytes = ReadFile(JoinPath(engine, name));

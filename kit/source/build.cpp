@@ -12,7 +12,8 @@ namespace building {
 
 toml::table Builder::Toml(const std::string& name, bool required) {
   auto t = ParseTomlFile(FixedPath(name), Shown(name));
-  if (!t && required) Fail({Shown(name)}, "missing: a game source needs " + name + " (see the kit's README)");
+  if (!t && required)
+    FailAs({Shown(name)}, "missing-file", "missing: a game source needs " + name + " (see the kit's README)");
   return t ? std::move(*t) : toml::table{};
 }
 
@@ -27,25 +28,42 @@ int Builder::Resolve(const toml::node& node, const std::map<std::string, int>& k
   if (node.is_integer()) return int(IntegerIn(node, file, low, high, std::string(what) + " number"));
   const std::string key = StringOf(node, file, what);
   auto it = keys.find(key);
-  if (it == keys.end())
+  if (it == keys.end()) {
+    if (Failed(what, key)) throw Cascade{};
     Fail(At(file, node), std::string("no ") + what + " has the key " + Quoted(key) + Suggest(key, Keys(keys)));
+  }
   return it->second;
 }
 
 Picture Builder::Png(const std::string& relative, const Where& where, Palette palette) {
   const std::string path = PathOf(relative, where);
-  if (!ReadFile(path)) Fail(where, "the picture " + Quoted(relative) + " does not exist");
+  if (!ReadFile(path)) FailAs(where, "missing-file", "the picture " + Quoted(relative) + " does not exist");
   return ReadPicturePng(path, Shown(relative), palette, options.nearest);
 }
 
-std::string Builder::Record(const std::string& relative, const Where& where, Palette palette, size_t recordSize) {
+std::string Builder::Record(const std::string& relative, const Where& where, Palette palette, size_t recordSize,
+                            const Shape& shape) {
   const Picture p = Png(relative, where, palette);
+  const std::string size = std::to_string(p.width) + " x " + std::to_string(p.height);
+  const std::string needed =
+      std::string(shape.what) + " " + std::to_string(shape.width) + " x " + std::to_string(shape.height);
+  // Named where the source names the picture, so that the author finds the line.
+  if (p.width > shape.width || p.height > shape.height)
+    Fail(where, "the picture " + Quoted(relative) + " is " + size + " pixels; " + needed, "picture-size");
   std::string record = EncodeRecord(p, recordSize);
   if (record.empty())
-    Fail({Shown(relative)}, "the picture is " + std::to_string(p.width) + " x " + std::to_string(p.height) +
-                                " pixels and needs " + std::to_string(PictureBytesUsed(p.width, p.height)) +
-                                " bytes; its record holds " + std::to_string(recordSize));
+    Fail(where,
+         "the picture " + Quoted(relative) + " is " + size + " pixels and needs " +
+             std::to_string(PictureBytesUsed(p.width, p.height)) + " bytes; its record holds " +
+             std::to_string(recordSize) + " (" + needed + ")",
+         "picture-size");
   return record;
+}
+
+void Builder::Report(Diagnostic d) {
+  for (const auto& seen : found.All())
+    if (seen.file == d.file && seen.line == d.line && seen.column == d.column && seen.message == d.message) return;
+  found.Add(std::move(d));
 }
 
 std::string Builder::Text(const toml::node& node, const std::string& file, const char* what) {
@@ -90,22 +108,40 @@ std::string Hex(std::string_view bytes) {
   return out;
 }
 
-BuiltGame BuildGame(const std::string& srcDir, const BuildOptions& options) {
+BuiltGame BuildGame(const std::string& srcDir, const BuildOptions& options, Diagnostics& found) {
   building::Builder b;
   b.src = srcDir;
   b.options = options;
-  b.Messages();
-  b.Verbs();
-  b.Items();
-  b.Places();
-  b.Rules();
-  b.Screens();
-  b.Outro();
-  b.PlainText("intro.txt", kIntroFile);
-  b.PlainText("faq.txt", kFaqFile);
-  b.PlainText("readme.txt", kReadmeFile);
-  b.Raw();
+  // A part that stops early leaves its keys unknown: what the later parts say of them
+  // would only repeat its error.
+  auto part = [&](auto&& run, std::initializer_list<const char*> kinds) {
+    if (!b.Try(run))
+      for (const char* kind : kinds) b.brokenKinds.insert(kind);
+  };
+  part([&] { b.Messages(); }, {"message"});
+  part([&] { b.Verbs(); }, {"verb"});
+  part([&] { b.Items(); }, {"item"});
+  part([&] { b.Places(); }, {"place", "picture"});
+  part([&] { b.Rules(); }, {});
+  part([&] { b.Screens(); }, {});
+  part([&] { b.Outro(); }, {});
+  part([&] { b.PlainText("intro.txt", kIntroFile); }, {});
+  part([&] { b.PlainText("faq.txt", kFaqFile); }, {});
+  part([&] { b.PlainText("readme.txt", kReadmeFile); }, {});
+  part([&] { b.Identity(); }, {});
+  if (!b.found.Errors()) part([&] { b.Complete(); }, {});
+  if (!b.found.Errors()) part([&] { b.Raw(); }, {});  // raw.toml adjusts the files built
+  b.found.Sort();
+  found.Append(b.found);
   return std::move(b.out);
+}
+
+BuiltGame BuildGame(const std::string& srcDir, const BuildOptions& options) {
+  Diagnostics found;
+  BuiltGame game = BuildGame(srcDir, options, found);
+  if (found.Errors()) throw SourceErrors(std::move(found));
+  game.warnings = std::move(found);
+  return game;
 }
 
 }  // namespace kit

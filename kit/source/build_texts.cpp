@@ -7,6 +7,7 @@ void Builder::Outro() {
   const std::string name = "outro.txt";
   auto bytes = ReadFile(FixedPath(name));
   if (!bytes) Fail({Shown(name)}, "missing: a game source needs outro.txt, the ending's 147 lines");
+  StripByteOrderMark(*bytes);
   std::vector<std::string> lines;
   const auto source = SplitSourceLines(*bytes);
   for (size_t i = 0; i < source.size(); ++i) {
@@ -16,14 +17,21 @@ void Builder::Outro() {
     const int index = int(lines.size()) + 1;
     const bool itemLine = index >= 13 && index <= 77 && (index - 13) % 5 == 0;
     if (line.size() >= 2 && line[0] == '\\' && line[1] == '#') line.remove_prefix(1);
-    if (itemLine && !line.empty() && line[0] == '@') {
-      const std::string key(line.substr(1));
-      auto it = itemKeys.find(key);
-      if (it == itemKeys.end()) Fail({w.file, w.line, 2}, "no item has the key " + Quoted(key) + Suggest(key, Keys(itemKeys)));
-      lines.push_back(std::to_string(it->second));
-    } else {
-      lines.push_back(ToKamenicky(line, w));
-    }
+    std::string text;
+    Try([&] {
+      if (itemLine && !line.empty() && line[0] == '@') {
+        const std::string key(line.substr(1));
+        auto it = itemKeys.find(key);
+        if (it == itemKeys.end()) {
+          if (Failed("item", key)) throw Cascade{};
+          Fail({w.file, w.line, 2}, "no item has the key " + Quoted(key) + Suggest(key, Keys(itemKeys)));
+        }
+        text = std::to_string(it->second);
+      } else {
+        text = ToKamenicky(line, w);
+      }
+    });
+    lines.push_back(text);
     out.origins.Set(kOutroFile, index, w);
   }
   PutScrambled(kOutroFile, lines);
@@ -32,9 +40,14 @@ void Builder::Outro() {
 void Builder::PlainText(const std::string& name, const char* file) {
   auto bytes = ReadFile(FixedPath(name));
   if (!bytes) return;
+  StripByteOrderMark(*bytes);
   std::vector<std::string> lines;
   const auto source = SplitSourceLines(*bytes);
-  for (size_t i = 0; i < source.size(); ++i) lines.push_back(ToKamenicky(TrimEnd(source[i]), {Shown(name), int(i) + 1, 1}));
+  for (size_t i = 0; i < source.size(); ++i) {
+    std::string text;
+    Try([&] { text = ToKamenicky(TrimEnd(source[i]), {Shown(name), int(i) + 1, 1}); });
+    lines.push_back(text);
+  }
   out.files.Put(file, JoinDataLines({lines, true}));
 }
 

@@ -76,7 +76,7 @@ Read ReadRegular(const std::string& path, const std::string& shown, size_t most,
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return Read::Missing;
     if (errno == ELOOP) return Read::NotRegular;
-    Fail({shown}, std::string("cannot open the file: ") + std::strerror(errno));
+    FailAs({shown}, "read-error", std::string("cannot open the file: ") + std::strerror(errno));
   }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -98,7 +98,7 @@ Read ReadRegular(const std::string& path, const std::string& shown, size_t most,
     done += size_t(n);
   }
   ::close(fd);
-  if (done != bytes.size()) Fail({shown}, "cannot read the file whole");
+  if (done != bytes.size()) FailAs({shown}, "read-error", "cannot read the file whole");
   return Read::Ok;
 }
 
@@ -107,8 +107,9 @@ Read ReadRegular(const std::string& path, const std::string& shown, size_t most,
 [[noreturn]] static void TooLarge(const std::string& shown, const std::string& path) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
-  Fail({shown}, "the file is " + (ec ? std::string("too many") : std::to_string(size)) +
-                    " bytes long, more than a game's file can be");
+  FailAs({shown}, "too-large",
+         "the file is " + (ec ? std::string("too many") : std::to_string(size)) +
+             " bytes long, more than a game's file can be");
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {
@@ -139,12 +140,12 @@ std::string LeftOut::Line(const std::string& what) const {
 
 FileSet ReadFolder(const std::string& dir, LeftOut* leftOut, const NameFilter& take) {
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) Fail({dir}, "not a folder");
+  if (!fs::is_directory(dir, ec)) FailAs({dir}, "read-error", "not a folder");
   const fs::path real = fs::canonical(dir, ec);
-  if (ec) Fail({dir}, "cannot read the folder: " + ec.message());
+  if (ec) FailAs({dir}, "read-error", "cannot read the folder: " + ec.message());
   std::set<std::string> names;
   for (fs::directory_iterator it(real, ec), end; !ec && it != end; it.increment(ec)) names.insert(it->path().filename().string());
-  if (ec) Fail({dir}, "cannot read the folder: " + ec.message());
+  if (ec) FailAs({dir}, "read-error", "cannot read the folder: " + ec.message());
   LeftOut left;
   FileSet set;
   size_t total = 0;
@@ -170,8 +171,9 @@ FileSet ReadFolder(const std::string& dir, LeftOut* leftOut, const NameFilter& t
     if (read == Read::TooLarge) {
       std::error_code sizeError;
       if (fs::file_size(path, sizeError) > kMaxFileBytes) TooLarge(JoinPath(dir, name), path.string());
-      Fail({dir}, "the game's files in the folder come to more than " + std::to_string(kMaxDiskBytes >> 20) +
-                      " MiB, more than a game can hold");
+      FailAs({dir}, "too-large",
+             "the game's files in the folder come to more than " + std::to_string(kMaxDiskBytes >> 20) +
+                 " MiB, more than a game can hold");
     }
     if (read != Read::Ok) {
       if (read == Read::NotRegular) left.notRegular.push_back(name);
@@ -187,18 +189,22 @@ FileSet ReadFolder(const std::string& dir, LeftOut* leftOut, const NameFilter& t
 std::string SourcePath(const std::string& src, const std::string& relative, const Where& where) {
   const fs::path rel(relative);
   if (rel.is_absolute())
-    Fail(where, "the path " + Quoted(relative) + " is absolute: a source names its files relative to its own folder");
+    FailAs(where, "source-path",
+           "the path " + Quoted(relative) + " is absolute: a source names its files relative to its own folder");
   for (const auto& part : rel)
     if (part == "..")
-      Fail(where, "the path " + Quoted(relative) + " climbs out of the source folder: a source names only files inside its folder");
+      FailAs(where, "source-path",
+             "the path " + Quoted(relative) +
+                 " climbs out of the source folder: a source names only files inside its folder");
   const fs::path full = fs::path(src.empty() ? "." : src) / rel;
   std::error_code ec;
   if (fs::symlink_status(full, ec).type() != fs::file_type::not_found) {
     const fs::path root = RealPath(src.empty() ? "." : src);
     const fs::path real = RealPath(full);
     if (!Inside(real, root))
-      Fail(where, "the path " + Quoted(relative) + " leads through a link out of the source folder (to " + real.string() +
-                      "): a source names only files inside its folder");
+      FailAs(where, "source-path",
+             "the path " + Quoted(relative) + " leads through a link out of the source folder (to " + real.string() +
+                 "): a source names only files inside its folder");
   }
   return JoinPath(src, relative);
 }
@@ -250,7 +256,8 @@ int CreateFile(const std::string& path, const std::string& bytes, mode_t mode) {
 }
 
 void CreateFileOrFail(const std::string& path, const std::string& bytes, mode_t mode, const std::string& shown) {
-  if (const int error = CreateFile(path, bytes, mode)) Fail({shown}, "cannot write " + path + ": " + std::strerror(error));
+  if (const int error = CreateFile(path, bytes, mode))
+    FailAs({shown}, "write-error", "cannot write " + path + ": " + std::strerror(error));
 }
 
 // A name of this write must stay inside its folder.
@@ -293,29 +300,35 @@ void CheckOut(const std::string& out, const fs::path& target, const std::vector<
   for (const auto& input : guard.inputs) {
     const fs::path in = RealPath(input.path);
     if (in == target)
-      Fail({out}, "the output folder is " + input.role + " " + input.path + " itself; nothing was changed");
+      FailAs({out}, "out-refused",
+             "the output folder is " + input.role + " " + input.path + " itself; nothing was changed");
     if (Inside(in, target))
-      Fail({out}, "the output folder holds " + input.role + " " + input.path + ", which replacing it would delete; nothing was changed");
+      FailAs({out}, "out-refused",
+             "the output folder holds " + input.role + " " + input.path +
+                 ", which replacing it would delete; nothing was changed");
     if (Inside(target, in) && !guard.force)
-      Fail({out}, "the output folder lies inside " + input.role + " " + input.path +
-                      "; nothing was changed (--force writes there all the same)");
+      FailAs({out}, "out-refused",
+             "the output folder lies inside " + input.role + " " + input.path +
+                 "; nothing was changed (--force writes there all the same)");
   }
   std::error_code ec;
   const auto status = fs::status(target, ec);
   if (status.type() == fs::file_type::not_found) return;
-  if (!fs::is_directory(status)) Fail({out}, "exists and is not a folder");
+  if (!fs::is_directory(status)) FailAs({out}, "out-refused", "exists and is not a folder");
   if (guard.force || fs::is_empty(target, ec) || WrittenBy(target, files, guard.command)) return;
-  Fail({out}, "the folder is not empty and was not written by morvane-kit " + guard.command +
-                  "; nothing was changed (--force replaces it whole)");
+  FailAs({out}, "out-refused",
+         "the folder is not empty and was not written by morvane-kit " + guard.command +
+             "; nothing was changed (--force replaces it whole)");
 }
 
 }  // namespace
 
 void WriteFolderAtomically(const std::string& out, const std::vector<OutFile>& files, const OutGuard& guard) {
   const fs::path target = RealPath(out.empty() ? "." : out);
-  if (target == target.root_path()) Fail({out}, "the root folder cannot be an output folder");
+  if (target == target.root_path()) FailAs({out}, "out-refused", "the root folder cannot be an output folder");
   for (const auto& f : files)
-    if (!IsPlainRelative(f.name)) Fail({out}, "the file name " + Quoted(f.name) + " would leave the folder; nothing was written");
+    if (!IsPlainRelative(f.name))
+      FailAs({out}, "out-refused", "the file name " + Quoted(f.name) + " would leave the folder; nothing was written");
   CheckOut(out, target, files, guard);
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);  // OUT's folders, as mkdir -p makes them
@@ -323,9 +336,10 @@ void WriteFolderAtomically(const std::string& out, const std::vector<OutFile>& f
   for (int attempt = 0; attempt < 20 && temp.empty(); ++attempt) {
     const std::string name = TempName(target);
     if (::mkdir(name.c_str(), 0777) == 0) temp = name;
-    else if (errno != EEXIST) Fail({out}, "cannot write the folder: " + std::string(std::strerror(errno)));
+    else if (errno != EEXIST)
+      FailAs({out}, "write-error", "cannot write the folder: " + std::string(std::strerror(errno)));
   }
-  if (temp.empty()) Fail({out}, "cannot write the folder: no free temporary name beside it");
+  if (temp.empty()) FailAs({out}, "write-error", "cannot write the folder: no free temporary name beside it");
   try {
     for (const auto& f : files) {
       const fs::path path = fs::path(temp) / f.name;
@@ -342,7 +356,7 @@ void WriteFolderAtomically(const std::string& out, const std::vector<OutFile>& f
     if (!old.empty()) fs::remove_all(old, ec);
   } catch (const fs::filesystem_error& e) {
     fs::remove_all(temp, ec);
-    Fail({out}, std::string("cannot write the folder: ") + e.code().message());
+    FailAs({out}, "write-error", std::string("cannot write the folder: ") + e.code().message());
   } catch (...) {
     fs::remove_all(temp, ec);
     throw;
@@ -357,13 +371,13 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     temp = TempName(target);
     error = CreateFile(temp, bytes, kFileMode);
   }
-  if (error) Fail({path}, std::string("cannot write the file: ") + std::strerror(error));
+  if (error) FailAs({path}, "write-error", std::string("cannot write the file: ") + std::strerror(error));
   std::error_code ec;
   fs::rename(temp, target, ec);
   if (ec) {
     std::error_code ignored;
     fs::remove(temp, ignored);
-    Fail({path}, "cannot write the file: " + ec.message());
+    FailAs({path}, "write-error", "cannot write the file: " + ec.message());
   }
 }
 
@@ -372,7 +386,8 @@ TempFolder::TempFolder(const std::string& purpose) {
   fs::path base = fs::temp_directory_path(ec);
   if (ec) base = "/tmp";
   std::string pattern = (base / ("morvane-kit-" + purpose + "-XXXXXX")).string();
-  if (!::mkdtemp(pattern.data())) Fail({pattern}, "cannot make a temporary folder: " + std::string(std::strerror(errno)));
+  if (!::mkdtemp(pattern.data()))
+    FailAs({pattern}, "write-error", "cannot make a temporary folder: " + std::string(std::strerror(errno)));
   path_ = pattern;
 }
 

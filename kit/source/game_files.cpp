@@ -2,6 +2,7 @@
 #include "kit/source/game_files.h"
 
 #include "engine/world/formats.h"
+#include "engine/world/identity.h"
 #include "kit/source/text.h"
 
 namespace kit {
@@ -49,7 +50,7 @@ const std::vector<std::string>& EngineFiles() {
 bool IsGameFileName(const std::string& name) {
   const std::string lower = Lower(name);
   if (IsLocationPictureName(lower)) return true;
-  for (const char* text : {kIntroFile, kFaqFile, kReadmeFile})
+  for (const char* text : {kIntroFile, kFaqFile, kReadmeFile, world::kIdentityFile})
     if (lower == Lower(text)) return true;
   for (const auto& f : EngineFiles())
     if (lower == f) return true;

@@ -37,11 +37,15 @@ inline constexpr const char* kIntroFile = "INTRO.PTX";
 inline constexpr const char* kFaqFile = "MORVANE.FAQ";
 inline constexpr const char* kReadmeFile = "README.TXT";
 inline constexpr const char* kOutroFile = "outro.ctx";
+// The source of the game's identity (the disk's GAME.INI, engine/world/identity.h).
+inline constexpr const char* kIdentitySource = "game.toml";
+// The location pictures on the installer's list: hood_000.lim..hood_019.lim.
+inline constexpr int kListedLocationPictures = 20;
 
 // Every fixed data file korvex reads (the location pictures aside).
 const std::vector<std::string>& EngineFiles();
 // A name of the game's own files, any case: what build writes (the data files, the location
-// pictures hood_000.lim..hood_255.lim, INTRO.PTX, MORVANE.FAQ, README.TXT).
+// pictures hood_000.lim..hood_255.lim, INTRO.PTX, MORVANE.FAQ, README.TXT, GAME.INI).
 bool IsGameFileName(const std::string& name);
 
 // Where each part of a built file came from in the source: by data file (lower case) and

@@ -77,18 +77,19 @@ Picture ReadPicturePng(const std::string& path, const std::string& shown, Palett
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str()))
-    Fail({shown}, std::string("cannot read the PNG picture: ") + image.message);
+    FailAs({shown}, "picture-read", std::string("cannot read the PNG picture: ") + image.message);
   if (image.width == 0 || image.height == 0 || image.width > kMaxPictureSide || image.height > kMaxPictureSide) {
     const std::string size = std::to_string(image.width) + " x " + std::to_string(image.height);
     png_image_free(&image);
-    Fail({shown}, "the picture is " + size + " pixels; no picture of the game is larger than 640 x 480");
+    FailAs({shown}, "picture-size",
+           "the picture is " + size + " pixels; no picture of the game is larger than 640 x 480");
   }
   image.format = PNG_FORMAT_RGBA;
   std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
     const std::string message = image.message;
     png_image_free(&image);
-    Fail({shown}, "cannot read the PNG picture: " + message);
+    FailAs({shown}, "picture-read", "cannot read the PNG picture: " + message);
   }
   Picture picture{int(image.width), int(image.height), {}};
   picture.pixels.resize(size_t(picture.width) * size_t(picture.height));
@@ -104,9 +105,10 @@ Picture ReadPicturePng(const std::string& path, const std::string& shown, Palett
       if (index < 0) {
         char colour[16];
         std::snprintf(colour, sizeof colour, "#%02X%02X%02X", p[0], p[1], p[2]);
-        Fail({shown, y + 1, x + 1}, "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") has the colour " + colour +
-                                        ", which is not one of " + PaletteName(palette) +
-                                        " (see the kit's README, or build with --nearest)");
+        FailAs({shown, y + 1, x + 1}, "picture-colour",
+               "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") has the colour " + colour +
+                   ", which is not one of " + PaletteName(palette) +
+                   " (see the kit's README, or build with --nearest)");
       }
       picture.pixels[size_t(y) * picture.width + x] = uint8_t(index);
     }

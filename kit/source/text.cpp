@@ -24,6 +24,29 @@ std::string CharName(char32_t cp) {
   return "'" + out + buf + "'";
 }
 
+// What to write instead of a character the code page lacks, where one is obvious.
+std::string Instead(char32_t cp) {
+  switch (cp) {
+    case 0x2013:
+    case 0x2014:
+    case 0x2212: return "write - instead";
+    case 0x2026: return "write ... instead";
+    case 0x201E:
+    case 0x201C:
+    case 0x201D:
+    case 0x201F: return "write \" or » « instead";
+    case 0x201A:
+    case 0x2018:
+    case 0x2019: return "write ' instead";
+    case 0x00A0: return "write a blank instead";
+    default: return {};
+  }
+}
+
+[[noreturn]] void NotInCodePage(const Where& w, char32_t cp) {
+  Fail(w, "the character " + CharName(cp) + " is not in the Kamenický code page", "code-page", Instead(cp));
+}
+
 bool NeedsEscape(uint8_t b) { return b < 32 || b == 127 || b == 255 || b == '\\'; }
 
 }  // namespace
@@ -48,13 +71,14 @@ std::string ToKamenicky(std::string_view utf8, const Where& where) {
         column += 4;
         continue;
       }
-      Fail({where.file, where.line, here}, "a backslash starts an escape: \\\\ for a backslash or \\xNN for a byte");
+      FailAs({where.file, where.line, here}, "text-escape",
+             "a backslash starts an escape: \\\\ for a backslash or \\xNN for a byte");
     }
     const char32_t cp = platform::DecodeUtf8(utf8, pos);
     ++column;
-    if (cp == 0xFFFD) Fail({where.file, where.line, here}, "the text is not valid UTF-8");
+    if (cp == 0xFFFD) Fail({where.file, where.line, here}, "text-utf8", "the text is not valid UTF-8");
     const int code = platform::UnicodeToKamenicky(cp);
-    if (code < 0) Fail({where.file, where.line, here}, "the character " + CharName(cp) + " is not in the Kamenický code page");
+    if (code < 0) NotInCodePage({where.file, where.line, here}, cp);
     out += char(code);
   }
   return out;
@@ -128,7 +152,12 @@ std::string_view TrimEnd(std::string_view s) {
   return s;
 }
 
+void StripByteOrderMark(std::string& text) {
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+}
+
 std::string TextFileToKamenicky(std::string_view utf8, const std::string& file) {
+  if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
   std::string out;
   int line = 1, column = 1;
   size_t pos = 0;
@@ -145,9 +174,9 @@ std::string TextFileToKamenicky(std::string_view utf8, const std::string& file) 
       continue;
     }
     const char32_t cp = platform::DecodeUtf8(utf8, pos);
-    if (cp == 0xFFFD) Fail({file, line, column}, "the text is not valid UTF-8");
+    if (cp == 0xFFFD) Fail({file, line, column}, "text-utf8", "the text is not valid UTF-8");
     const int code = platform::UnicodeToKamenicky(cp);
-    if (code < 0) Fail({file, line, column}, "the character " + CharName(cp) + " is not in the Kamenický code page");
+    if (code < 0) NotInCodePage({file, line, column}, cp);
     out += char(code);
     ++column;
   }

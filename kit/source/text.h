@@ -40,6 +40,9 @@ std::optional<int> ReadDecimal(std::string_view text, size_t& pos, int limit);
 // a blank, any other character, a larger number).
 std::optional<int> WholeDecimal(std::string_view text, int limit);
 
+// Removes a UTF-8 byte-order mark at the start, which some editors write.
+void StripByteOrderMark(std::string& text);
+
 // The text command: a whole UTF-8 file to Kamenický with CR LF line ends, and back with LF
 // line ends. No escapes: every character must be in the code page.
 std::string TextFileToKamenicky(std::string_view utf8, const std::string& file);

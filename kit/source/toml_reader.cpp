@@ -55,8 +55,9 @@ class LimitScan {
     size_t end = std::min(i_, s_.size());
     if (end > lineStart_ && s_[end - 1] == '\r') --end;
     if (end - lineStart_ > kMaxTomlLineBytes)
-      Fail({shown_, line_, 1}, "the line is longer than " + std::to_string(kMaxTomlLineBytes) +
-                                   " bytes; the kit reads TOML lines of at most 64 KiB");
+      FailAs({shown_, line_, 1}, "too-large",
+             "the line is longer than " + std::to_string(kMaxTomlLineBytes) +
+                 " bytes; the kit reads TOML lines of at most 64 KiB");
   }
   int Column(size_t at) const {
     int column = 1;
@@ -104,9 +105,9 @@ class LimitScan {
       else
         while (i_ < s_.size() && IsBareKeyChar(s_[i_])) Next();
       if (++parts > kMaxTomlKeyParts)
-        Fail({shown_, line_, Column(start)}, "a key of more than " + std::to_string(kMaxTomlKeyParts) +
-                                                 " parts joined by dots (the kit reads keys of at most " +
-                                                 std::to_string(kMaxTomlKeyParts) + ")");
+        FailAs({shown_, line_, Column(start)}, "too-large",
+               "a key of more than " + std::to_string(kMaxTomlKeyParts) +
+                   " parts joined by dots (the kit reads keys of at most " + std::to_string(kMaxTomlKeyParts) + ")");
       SkipBlanks();
       if (i_ >= s_.size() || s_[i_] != '.') return;
       Next();
@@ -124,6 +125,38 @@ class LimitScan {
   int line_ = 1;
 };
 
+bool Has(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// The TOML library's phrase for a syntax error said in the author's words.
+std::string SyntaxInWords(std::string_view d) {
+  const bool endOfFile = Has(d, "end-of-file");
+  const bool lineEnd = Has(d, "control characters") || Has(d, "saw '\\n'") || endOfFile;
+  if (Has(d, "parsing literal string") && lineEnd) return "string not closed; missing '";
+  if (Has(d, "parsing string") && lineEnd) return "string not closed; missing \"";
+  if (Has(d, "unknown escape sequence"))
+    return "unknown escape in the string: write \\\\ for a backslash, \\\" for a quote, or \\xNN for a byte";
+  if (Has(d, "parsing table header") && Has(d, "expected ']'")) return "table header not closed; missing ]";
+  if (Has(d, "parsing array") && (endOfFile || Has(d, "expected"))) return "list not closed; missing ]";
+  if (Has(d, "parsing inline table"))
+    return "inline table not closed; missing } (an inline table { ... } stands on one line)";
+  if (Has(d, "cannot redefine existing")) {
+    const size_t q = d.find('\'');
+    const std::string name = q == std::string_view::npos ? "" : std::string(d.substr(q));
+    return "the key " + name + " is given twice";
+  }
+  if (Has(d, "expected value")) return "a key with no value after '='";
+  if (Has(d, "expected '='")) return "expected '=' after the key (a key with blanks is written in quotes)";
+  if (Has(d, "expected a comment or whitespace")) return "more after the value: one key and value a line";
+  const bool value =
+      Has(d, "parsing boolean") || Has(d, "parsing value") || Has(d, "parsing integer") || Has(d, "parsing floating");
+  if (value && !Has(d, "exceeded"))
+    return "a value is a text in quotes, a whole number, true or false, a list [ ... ] or a table { ... }";
+  // Anything else: the library's own words without its prefix.
+  if (const size_t colon = d.find(": "); d.substr(0, 19) == "Error while parsing" && colon != std::string_view::npos)
+    return std::string(d.substr(colon + 2));
+  return std::string(d);
+}
+
 }  // namespace
 
 void CheckTomlLimits(std::string_view text, const std::string& shown) { LimitScan(text, shown).Run(); }
@@ -131,13 +164,14 @@ void CheckTomlLimits(std::string_view text, const std::string& shown) { LimitSca
 std::optional<toml::table> ParseTomlFile(const std::string& path, const std::string& shown) {
   auto bytes = ReadFile(path);
   if (!bytes) return std::nullopt;
-  if (bytes->size() > kMaxTomlBytes) Fail({shown}, "the file is larger than " + std::to_string(kMaxTomlBytes) + " bytes");
+  if (bytes->size() > kMaxTomlBytes)
+    FailAs({shown}, "too-large", "the file is larger than " + std::to_string(kMaxTomlBytes) + " bytes");
   CheckTomlLimits(*bytes, shown);
   try {
     return toml::parse(*bytes, shown);
   } catch (const toml::parse_error& e) {
     const auto& where = e.source().begin;
-    Fail({shown, int(where.line), int(where.column)}, std::string(e.description()));
+    Fail({shown, int(where.line), int(where.column)}, SyntaxInWords(e.description()), "toml-syntax");
   }
 }
 
@@ -160,6 +194,7 @@ std::string TypeName(const toml::node& node) {
 
 Fields::Fields(const toml::table& table, const std::string& file, std::vector<std::string> allowed)
     : table_(table), file_(file) {
+  Diagnostics unknown;  // every unknown key of the table, not the first only
   for (const auto& [key, node] : table) {
     const std::string k(key.str());
     bool known = false;
@@ -171,8 +206,16 @@ Fields::Fields(const toml::table& table, const std::string& file, std::vector<st
       for (const auto& a : allowed) expected += (expected.empty() ? "" : ", ") + a;
       std::string hint = Suggest(k, allowed);
       if (hint.empty()) hint = " (known keys here: " + expected + ")";
-      Fail(w, "unknown key " + Quoted(k) + hint);
+      unknown.Error(w, "unknown-key", "unknown key " + Quoted(k) + hint);
     }
+  }
+  if (unknown.Errors() == 1) {
+    const Diagnostic& d = unknown.All()[0];
+    Fail({d.file, d.line, d.column}, d.message, d.id);
+  }
+  if (unknown.Errors()) {
+    unknown.Sort();
+    throw SourceErrors(std::move(unknown));
   }
 }
 
@@ -184,18 +227,21 @@ Where Fields::WhereOf(std::string_view key) const {
 }
 
 std::string StringOf(const toml::node& node, const std::string& file, std::string_view what) {
-  if (!node.is_string()) Fail(At(file, node), std::string(what) + " must be a text in quotes, not " + TypeName(node));
+  if (!node.is_string())
+    FailAs(At(file, node), "value-type", std::string(what) + " must be a text in quotes, not " + TypeName(node));
   return std::string(*node.value<std::string_view>());
 }
 
 int64_t IntegerIn(const toml::node& node, const std::string& file, int64_t low, int64_t high, std::string_view what) {
-  if (!node.is_integer()) Fail(At(file, node), std::string(what) + " must be a whole number, not " + TypeName(node));
+  if (!node.is_integer())
+    FailAs(At(file, node), "value-type", std::string(what) + " must be a whole number, not " + TypeName(node));
   const int64_t v = *node.value<int64_t>();
   if (v < low || v > high) {
     std::string hint;
     if (v == high + 1) hint = " (one past the last)";
-    Fail(At(file, node), std::string(what) + " " + std::to_string(v) + " is outside " + std::to_string(low) + ".." +
-                             std::to_string(high) + hint);
+    FailAs(At(file, node), "value-range",
+           std::string(what) + " " + std::to_string(v) + " is outside " + std::to_string(low) + ".." +
+               std::to_string(high) + hint);
   }
   return v;
 }
@@ -215,21 +261,22 @@ std::optional<int64_t> Fields::Integer(std::string_view key, int64_t low, int64_
 std::optional<bool> Fields::Boolean(std::string_view key) const {
   const toml::node* n = Get(key);
   if (!n) return std::nullopt;
-  if (!n->is_boolean()) Fail(At(file_, *n), Quoted(key) + " must be true or false, not " + TypeName(*n));
+  if (!n->is_boolean())
+    FailAs(At(file_, *n), "value-type", Quoted(key) + " must be true or false, not " + TypeName(*n));
   return *n->value<bool>();
 }
 
 const toml::array* Fields::Array(std::string_view key) const {
   const toml::node* n = Get(key);
   if (!n) return nullptr;
-  if (!n->is_array()) Fail(At(file_, *n), Quoted(key) + " must be a list [ ... ], not " + TypeName(*n));
+  if (!n->is_array()) FailAs(At(file_, *n), "value-type", Quoted(key) + " must be a list [ ... ], not " + TypeName(*n));
   return n->as_array();
 }
 
 const toml::table* Fields::Table(std::string_view key) const {
   const toml::node* n = Get(key);
   if (!n) return nullptr;
-  if (!n->is_table()) Fail(At(file_, *n), Quoted(key) + " must be a table, not " + TypeName(*n));
+  if (!n->is_table()) FailAs(At(file_, *n), "value-type", Quoted(key) + " must be a table, not " + TypeName(*n));
   return n->as_table();
 }
 

@@ -13,9 +13,10 @@
 
 #include "common/packed_image.h"
 #include "engine/world/formats.h"
+#include "engine/world/identity.h"
 #include "engine/world/scramble.h"
-#include "kit/source/build.h"
 #include "kit/cli/commands.h"
+#include "kit/source/build.h"
 #include "kit/source/text.h"
 #include "platform/codepage.h"
 
@@ -201,8 +202,10 @@ struct Unpacker {
     for (int n = 1; n <= count; ++n) {
       const std::string name = size_t(n - 1) < names.lines.size() ? names.lines[size_t(n - 1)] : "";
       itemKeys[n] = UniqueKey(KeyFromName(name, "item_" + std::to_string(n)), used);
-      out += "\n[items." + itemKeys[n] + "]\nnumber = " + std::to_string(n) + "\nname = " +
-             TomlString(Text(name, world::kItemNamesFile)) + "\n";
+      out += "\n[items." + itemKeys[n] + "]\nnumber = " + std::to_string(n) + "\n";
+      // The disk's own game means the engine's special numbers it uses.
+      if (!SpecialItemMeaning(n).empty()) out += "special = true\n";
+      out += "name = " + TomlString(Text(name, world::kItemNamesFile)) + "\n";
       const uint8_t flag = size_t(n - 1) < take.size() ? uint8_t(take[size_t(n - 1)]) : 0;
       if (flag == 1) out += "take = true\n";
       else if (flag != 0) out += "take = " + std::to_string(flag) + "\n";
@@ -260,6 +263,7 @@ struct Unpacker {
           if (slots[size_t(s)]) lastSlot = s + 1;
         if (name.empty() && picture == 0 && exits == 0 && lastSlot == 0) continue;
         out += "\n[places." + placeKeys[number] + "]\nat = [" + std::to_string(x) + ", " + std::to_string(y) + "]\n";
+        if (IsDeadlyCell(x, y)) out += "deadly = true\n";
         if (!name.empty()) out += "name = " + TomlString(Text(name, world::kPlaceNamesFile)) + "\n";
         if (picture) out += "picture = " + (pictureKeys.count(picture) ? TomlString(pictureKeys[picture]) : std::to_string(picture)) + "\n";
         const bool valid = (exits & 0xB0) == 0;
@@ -436,6 +440,19 @@ struct Unpacker {
     Add("outro.txt", out);
   }
 
+  // GAME.INI as game.toml: every key the file gives (the defaults for those it lacks).
+  void Identity() {
+    const std::string* bytes = disk.Find(world::kIdentityFile);
+    if (!bytes) return;
+    const world::GameIdentity id = world::ParseIdentity(*bytes);
+    std::string out = "# The game's name and the texts that name it (GAME.INI on the disk; see the kit's README).\n";
+    out += "name = " + TomlString(Text(id.name, world::kIdentityFile)) + "\n";
+    out += "banner = " + TomlString(Text(id.banner, world::kIdentityFile)) + "\n";
+    out += "caption = " + TomlString(Text(id.caption, world::kIdentityFile)) + "\n";
+    out += "farewell = " + TomlString(Text(id.farewell, world::kIdentityFile)) + "\n";
+    Add(kIdentitySource, out);
+  }
+
   void Plain(const char* file, const char* source) {
     if (!disk.Has(file)) return;
     DataLines d = Lines(file, false);
@@ -459,12 +476,14 @@ UnpackResult UnpackDisk(const FileSet& disk) {
   u.Plain(kIntroFile, "intro.txt");
   u.Plain(kFaqFile, "faq.txt");
   u.Plain(kReadmeFile, "readme.txt");
+  u.Identity();
   for (const auto& [file, n] : u.escapeCount) u.Note(file, std::to_string(n) + " escape" + (n > 1 ? "s" : "") + " in the text");
 
   // The files of the game on the disk, and those it lacks.
   std::vector<std::string> gameFiles;
   for (const auto& f : EngineFiles()) gameFiles.push_back(f);
-  for (const char* f : {kIntroFile, kFaqFile, kReadmeFile}) if (disk.Has(f)) gameFiles.push_back(f);
+  for (const char* f : {kIntroFile, kFaqFile, kReadmeFile, world::kIdentityFile})
+    if (disk.Has(f)) gameFiles.push_back(f);
   std::vector<std::string> others;
   for (const auto& [name, bytes] : disk.Files()) {
     const std::string lower = Lower(name);
@@ -481,6 +500,13 @@ UnpackResult UnpackDisk(const FileSet& disk) {
       u.Raw(f, "omit = true");
       u.Note(f, "missing from the disk: left out of the build too");
     }
+  // The build completes a disk with what the installer's list needs; a disk without those
+  // files stays without them.
+  std::vector<std::string> uncompleted;
+  for (int n = 0; n < kListedLocationPictures; ++n) uncompleted.push_back(world::LocationPictureFile(uint8_t(n)));
+  for (const char* f : {kIntroFile, kFaqFile, kReadmeFile}) uncompleted.push_back(f);
+  for (const auto& f : uncompleted)
+    if (!disk.Has(f)) u.Raw(Lower(f), "omit = true");
 
   // Build the readable source, compare, and keep whatever differs whole.
   auto rawToml = [&]() {

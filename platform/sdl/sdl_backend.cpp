@@ -123,6 +123,10 @@ class SdlBackend final : public Backend {
   uint64_t FrameUs() const override { return frameUs_; }
   bool RealInput() const override { return true; }
   bool WakesOnInput() const override { return connection_ && connection_->Known(); }
+  void SetTitle(const std::string& utf8) override {
+    title_ = utf8;
+    if (window_) SDL_SetWindowTitle(window_, title_.c_str());
+  }
 
  private:
   uint64_t Clock() const {
