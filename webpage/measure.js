@@ -71,13 +71,28 @@ async function idleShare(rootPid) {
   }, {polling: 10, timeout: 30000});
   const firstPicture = Date.now() - start;
 
-  // Past the introduction (Escape ends the presenter) when the disk has one; the title
-  // holds for a key, the play screen and its menu wait for the player.
+  // Past the introduction (Escape ends the presenter after its page) when the disk has
+  // one; the title holds for a key once its fades are over and the picture stands still,
+  // the play screen and its menu wait for the player.
+  const picture = () => page.evaluate(() => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+    let hash = 0;
+    for (let i = 0; i < data.length; i += 4) hash = (hash * 31 + data[i] + (data[i + 1] << 8) + (data[i + 2] << 16)) | 0;
+    return hash;
+  });
+  const standingStill = async () => {
+    let last = await picture(), since = Date.now();
+    for (const end = Date.now() + 30000; Date.now() < end && Date.now() - since < 2000;) {
+      await sleep(250);
+      const now = await picture();
+      if (now !== last) [last, since] = [now, Date.now()];
+    }
+  };
   if (/intro\.ptx/i.test(fs.readFileSync(path.join(site, 'game.tar'), 'latin1'))) {
     await sleep(3000);
     await page.keyboard.press('Escape');
   }
-  await sleep(3000);
+  await standingStill();
   await measure('title', true);
   await page.keyboard.press('Space');
   await measure('play screen', true);
