@@ -147,6 +147,60 @@ function morvaneListenToOtherTabs() {
   });
 }
 
+// The page before this one kept the game folder in emscripten's IDBFS: a database named
+// after the folder whose store FILE_DATA holds each file and folder under its full path as
+// {timestamp, mode, contents}. Its files: [{path, bytes}], or null when there is no such
+// database (none is made by asking) or it cannot be read.
+const kMorvaneOldStore = 'FILE_DATA';
+function morvaneOldFiles(name) {
+  return new Promise(resolve => {
+    let request;
+    try {
+      request = indexedDB.open(name);
+    } catch (error) {
+      return resolve(null);
+    }
+    request.onupgradeneeded = () => request.transaction.abort();  // it did not exist
+    request.onerror = request.onblocked = () => resolve(null);
+    request.onsuccess = () => {
+      const db = request.result, files = [];
+      const done = result => (db.close(), resolve(result));
+      if (!db.objectStoreNames.contains(kMorvaneOldStore)) return done(files);
+      const cursorRequest = db.transaction(kMorvaneOldStore).objectStore(kMorvaneOldStore).openCursor();
+      cursorRequest.onerror = () => done(null);
+      cursorRequest.onsuccess = () => {
+        const cursor = cursorRequest.result;
+        if (!cursor) return done(files);
+        const entry = cursor.value || {};
+        const ordinaryFile = (entry.mode & 0o170000) === 0o100000;
+        if (ordinaryFile && entry.contents && typeof cursor.key === 'string')
+          files.push({path: cursor.key, bytes: new Uint8Array(entry.contents)});
+        cursor.continue();
+      };
+    };
+  });
+}
+
+// Takes over the stories the page before this one kept, once: every file of its folder
+// that is not the disk's own as the disk has it goes into the store, where no record of
+// that name is yet (one written since is newer); then the old database goes, so a story
+// deleted here never comes back from it.
+async function morvaneTakeOverOldFiles(diskFiles) {
+  const dir = Module['morvaneGameDir'];
+  const old = await morvaneOldFiles(dir);
+  if (!old) return;
+  const disk = new Map(diskFiles.map(file => [dir + '/' + file.name, file.bytes]));
+  const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+  const kept = old.filter(file => file.path.startsWith(dir + '/') && !(disk.has(file.path) && same(disk.get(file.path), file.bytes)));
+  await morvaneTransaction('readwrite', store => {
+    for (const file of kept) {
+      const request = store.getKey(file.path);
+      request.onsuccess = () => request.result === undefined && store.put(file.bytes, file.path);
+    }
+  });
+  indexedDB.deleteDatabase(dir);
+}
+
 function morvaneHandOverShot(path) {
   const bytes = FS.readFile(path);
   FS.unlink(path);
@@ -193,11 +247,17 @@ function morvaneWatchWrites() {
 
 async function morvanePrepareFiles() {
   const dir = Module['morvaneGameDir'];
-  const game = morvaneFetch('game.tar');
+  const game = Module['morvaneGameTar'] || morvaneFetch('game.tar');  // the page may have fetched it
   const script = Module['morvaneInput'] ? morvaneFetch(Module['morvaneInput']) : null;
   FS.mkdirTree(dir);
   morvaneDb = await morvaneOpenDb();
+  const diskFiles = morvaneReadTar(await game);
   if (morvaneDb) {
+    try {
+      await morvaneTakeOverOldFiles(diskFiles);
+    } catch (error) {
+      console.warn('The stories of the earlier page could not be taken over: ' + error);
+    }
     try {
       for (const file of await morvaneStoredFiles()) FS.writeFile(file.path, file.bytes);
       Module['morvanePersistent'] = true;
@@ -209,7 +269,7 @@ async function morvanePrepareFiles() {
   if (Module['morvanePersistent'] && navigator.storage && navigator.storage.persist)
     navigator.storage.persist().catch(() => {});
   if (Module['onStorage']) Module['onStorage'](Module['morvanePersistent']);
-  for (const file of morvaneReadTar(await game)) {
+  for (const file of diskFiles) {
     const path = dir + '/' + file.name;
     if (!morvaneSameBytes(path, file.bytes)) FS.writeFile(path, file.bytes);
   }
