@@ -77,6 +77,14 @@
     if (document.fullscreenElement) document.exitFullscreen();
     else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
   }
+  // In full screen Escape is the game's (its menu) where the browser can lock the key:
+  // holding it down, Alt+Enter or the browser's own way still leave full screen.
+  document.addEventListener('fullscreenchange', () => {
+    const keyboard = navigator.keyboard;
+    if (!keyboard || !keyboard.lock) return;
+    if (document.fullscreenElement) keyboard.lock(['Escape']).catch(() => {});
+    else keyboard.unlock();
+  });
   function toggleMute() {
     if (window.Module && Module['_morvane_toggle_mute']) Module['_morvane_toggle_mute']();
   }
@@ -105,7 +113,10 @@
     canvas: canvas,
     arguments: hostOptions(query),
     morvaneInput: query.get('input'),
-    print: line => console.log(line),
+    print: line => {
+      lastLine = line;
+      console.log(line);
+    },
     printErr: line => console.warn(line),
     onMuted: muted => {
       muteButton.textContent = muted ? 'Sound on' : 'Sound off';
@@ -135,6 +146,7 @@
     onGameEnd: (code, message) => {
       window.morvaneExitCode = code;
       failedOnce = true;
+      showLastLine();
       say(message || (code === 0 ? 'The game has ended.' : 'The game ended with error ' + code + '.'), true);
     },
     onAbort: what => {
@@ -143,6 +155,21 @@
                      : kNotArrived);
     },
   };
+
+  // The program's last console line (its farewell, or what ended it) stays on the screen
+  // as a console would keep it, in the console's grey on black.
+  let lastLine = '';
+  function showLastLine() {
+    const frame = Module.morvaneFrame;
+    if (frame) frame.paint();  // what the program showed last goes first
+    const context = canvas.getContext('2d', {alpha: false});
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    context.fillStyle = '#aaa';
+    context.font = '16px monospace';
+    context.textBaseline = 'top';
+    context.fillText(lastLine, 8, 8, canvas.width - 16);
+  }
 
   // Whatever goes wrong ends in a sentence a player can act on, never in a "Loading…" that
   // stays: the first failure is said, later ones add nothing.
@@ -168,8 +195,49 @@
         '(for example with ./web --serve) and open the address the server gives.');
     return;
   }
-  const program = document.createElement('script');
-  program.src = 'morvane.js';
-  program.onerror = () => failed(kNotArrived);
-  document.body.appendChild(program);
+  // The program's wasm and the game's disk come together, with a bar of the bytes so far
+  // (of the whole, when every file's size is known: a compressed answer does not say the
+  // size it unpacks to); the program starts once its wasm is in.
+  const bar = document.createElement('progress');
+  bar.id = 'loading';
+  bar.max = 1;
+  status.appendChild(bar);
+  const downloads = [];
+  function showProgress() {
+    const received = downloads.reduce((sum, d) => sum + d.received, 0);
+    const known = downloads.every(d => d.total);
+    if (known) bar.value = received / downloads.reduce((sum, d) => sum + d.total, 0);
+    else bar.removeAttribute('value');
+    bar.textContent = bar.title = Math.round(received / 1024) + ' KB';
+  }
+  async function download(url) {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(url + ': ' + response.status + ' ' + response.statusText);
+    const length = Number(response.headers.get('Content-Length'));
+    const entry = {received: 0, total: response.headers.get('Content-Encoding') ? 0 : length};
+    downloads.push(entry);
+    if (!response.body || !response.body.getReader) return response.arrayBuffer();
+    const reader = response.body.getReader(), parts = [];
+    for (;;) {
+      const {done, value} = await reader.read();
+      if (done) break;
+      parts.push(value);
+      entry.received += value.length;
+      showProgress();
+    }
+    const bytes = new Uint8Array(entry.received);
+    let at = 0;
+    for (const part of parts) bytes.set(part, (at += part.length) - part.length);
+    return bytes.buffer;
+  }
+  const wasm = download('morvane.wasm');
+  Module.morvaneGameTar = download('game.tar');
+  Module.morvaneGameTar.catch(() => failed(kNotArrived));
+  wasm.then(bytes => {
+    Module.wasmBinary = new Uint8Array(bytes);
+    const program = document.createElement('script');
+    program.src = 'morvane.js';
+    program.onerror = () => failed(kNotArrived);
+    document.body.appendChild(program);
+  }, () => failed(kNotArrived));
 })();
