@@ -10,6 +10,8 @@ const fs = require('fs');
 const path = require('path');
 const {test, before, after} = require('node:test');
 const puppeteer = require('puppeteer-core');
+const http = require('http');
+const zlib = require('zlib');
 const {serve} = require('../../webpage/serve');
 const {readPng} = require('./png');
 const {config, temporaryDir, copyOfGame, run, runNativeKorvex, picture, differences} = require('./support');
@@ -51,7 +53,7 @@ const kSecondRun = [
 
 const scriptOf = steps => steps.map(step => step.script + `shot ${step.shot}.png\n`).join('');
 
-let browser, site, introSite, plainSite, tabsSite, shots;
+let browser, site, introSite, plainSite, tabsSite, shots, savedGame;
 
 // The game's introduction, if its disk has one (the command file shows it first).
 const introOf = dir => fs.readdirSync(dir).find(name => name.toUpperCase() === 'INTRO.PTX');
@@ -67,7 +69,7 @@ function kitWeb(disk) {
 before(async () => {
   // What native korvex shows at each moment: two runs in one folder, the second after the
   // first saved its story.
-  const game = copyOfGame('reference');
+  const game = savedGame = copyOfGame('reference');
   for (const [steps, name] of [[kFirstRun, 'first.txt'], [kSecondRun, 'second.txt']]) {
     const result = runNativeKorvex(game, scriptOf(steps), name);
     assert.notStrictEqual(result.status, null, result.stderr);
@@ -300,6 +302,44 @@ test('two tabs of one game save side by side and each sees the story the other s
   }
 });
 
+// The page before this one kept its folder in emscripten's IDBFS: a database named after
+// the folder ("/saved-" for a site's root), records of {timestamp, mode, contents} under
+// full paths in the store FILE_DATA, the folder itself and the disk's files among them.
+test('the stories the earlier page kept are taken over on the first start and load', async () => {
+  const served = await serve(config.site, 0, {'/blank.html': '<!doctype html><title>blank</title>'});
+  const player = await openPage('', served);
+  const diskFile = fs.readdirSync(config.game).find(name => !name.startsWith('.'));
+  const files = ['story.001', 'stories.dir', diskFile].map(name => ({name, bytes: [...fs.readFileSync(path.join(savedGame, name))]}));
+  await player.page.goto(served.url + 'blank.html');
+  await player.page.evaluate(files => new Promise((resolve, reject) => {
+    const request = indexedDB.open('/saved-', 21);
+    request.onupgradeneeded = () => request.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', {unique: false});
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const transaction = request.result.transaction('FILE_DATA', 'readwrite');
+      const store = transaction.objectStore('FILE_DATA');
+      store.put({timestamp: new Date(), mode: 0o40777}, '/saved-');
+      for (const file of files)
+        store.put({timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(file.bytes)}, '/saved-/' + file.name);
+      transaction.oncomplete = () => (request.result.close(), resolve());
+    };
+  }), files);
+  await player.load();
+  if (introOf(config.game)) await passIntroduction(player);
+  await playSteps(player, kSecondRun);  // the Load screen lists the story, and it loads
+  // The new store holds the player's files, not the disk's; the old database is gone.
+  const stored = await player.page.evaluate(() => new Promise(resolve => {
+    indexedDB.open('morvane-files').onsuccess = event => {
+      event.target.result.transaction('files').objectStore('files').getAllKeys().onsuccess = keys => resolve(keys.target.result);
+    };
+  }));
+  assert.deepStrictEqual(stored.sort(), ['/saved-/stories.dir', '/saved-/story.001']);
+  assert.ok(!(await player.page.evaluate(() => indexedDB.databases())).some(db => db.name === '/saved-'), 'the old database is deleted');
+  assert.deepStrictEqual(player.errors, []);
+  await player.page.close();
+  served.server.close();
+});
+
 // A browser without IndexedDB, and one that refuses to open it (private modes, storage
 // turned off): the game plays all the same, and the page says its stories are not kept.
 const kNoStorage = [
@@ -417,5 +457,48 @@ test('fit scaling fills a 1920 x 969 window with sharp pixels and is remembered'
   }
   assert.strictEqual(mixed, 0, 'pixels of colours the picture does not have');
   assert.ok(changes < 640, `a row changes colour at most once a picture pixel (${changes})`);
+  await page.close();
+});
+
+// The site ./web builds and the one the kit writes hold each file's gzip and brotli forms,
+// and the server hands a browser the form it accepts, as the same file.
+function fetchRaw(url, acceptEncoding) {
+  return new Promise((resolve, reject) => {
+    http.get(url, {headers: acceptEncoding ? {'Accept-Encoding': acceptEncoding} : {}}, response => {
+      const parts = [];
+      response.on('data', part => parts.push(part));
+      response.on('end', () => resolve({headers: response.headers, body: Buffer.concat(parts)}));
+    }).on('error', reject);
+  });
+}
+
+test('the sites hold gzip and brotli forms, served by what the browser accepts', async () => {
+  const kSiteFiles = ['index.html', 'page.js', 'page.css', 'morvane.js', 'morvane.wasm', 'game.tar', 'favicon.png'];
+  for (const dir of [config.site, kitWeb(config.game)]) {
+    for (const name of kSiteFiles) {
+      const bytes = fs.readFileSync(path.join(dir, name));
+      assert.ok(zlib.gunzipSync(fs.readFileSync(path.join(dir, name + '.gz'))).equals(bytes), `${dir}: ${name}.gz`);
+      assert.ok(zlib.brotliDecompressSync(fs.readFileSync(path.join(dir, name + '.br'))).equals(bytes), `${dir}: ${name}.br`);
+    }
+  }
+  const wasm = fs.readFileSync(path.join(config.site, 'morvane.wasm'));
+  const kAccepts = [
+    {accept: 'gzip, deflate, br', encoding: 'br', unpack: zlib.brotliDecompressSync},
+    {accept: 'gzip;q=1.0, br;q=0', encoding: 'gzip', unpack: zlib.gunzipSync},
+    {accept: '', encoding: undefined, unpack: body => body},
+    {accept: 'identity', encoding: undefined, unpack: body => body},
+  ];
+  for (const {accept, encoding, unpack} of kAccepts) {
+    const {headers, body} = await fetchRaw(site.url + 'morvane.wasm', accept);
+    assert.strictEqual(headers['content-encoding'], encoding, `Accept-Encoding: ${accept}`);
+    assert.strictEqual(headers['content-type'], 'application/wasm');
+    assert.strictEqual(headers.vary, 'Accept-Encoding');
+    assert.ok(unpack(body).equals(wasm), `the wasm itself for "${accept}"`);
+  }
+  // The page links its icon, which is served as a picture.
+  const page = await browser.newPage();
+  await page.goto(site.url + 'index.html?mute=1');
+  const icon = await page.$eval('link[rel=icon]', link => link.href);
+  assert.strictEqual((await fetchRaw(icon, 'br')).headers['content-type'], 'image/png');
   await page.close();
 });
