@@ -197,11 +197,16 @@
   }
   // The program's wasm and the game's disk come together, with a bar of the bytes so far
   // (of the whole, when every file's size is known: a compressed answer does not say the
-  // size it unpacks to); the program starts once its wasm is in.
+  // size it unpacks to, the page's meta does); the program starts once its wasm is in.
   const bar = document.createElement('progress');
   bar.id = 'loading';
   bar.max = 1;
   status.appendChild(bar);
+  // The sizes the site was built with ("morvane.wasm N game.tar N"), for compressed answers.
+  const sizes = new Map();
+  const sizesMeta = document.querySelector('meta[name=morvane-sizes]');
+  const sizeWords = sizesMeta ? sizesMeta.content.trim().split(/\s+/) : [];
+  for (let i = 0; i + 1 < sizeWords.length; i += 2) sizes.set(sizeWords[i], Number(sizeWords[i + 1]));
   const downloads = [];
   function showProgress() {
     const received = downloads.reduce((sum, d) => sum + d.received, 0);
@@ -214,7 +219,7 @@
     const response = await fetch(url);
     if (!response.ok) throw new Error(url + ': ' + response.status + ' ' + response.statusText);
     const length = Number(response.headers.get('Content-Length'));
-    const entry = {received: 0, total: response.headers.get('Content-Encoding') ? 0 : length};
+    const entry = {received: 0, total: response.headers.get('Content-Encoding') ? sizes.get(url) || 0 : length};
     downloads.push(entry);
     if (!response.body || !response.body.getReader) return response.arrayBuffer();
     const reader = response.body.getReader(), parts = [];

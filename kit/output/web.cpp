@@ -145,8 +145,16 @@ int WebCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
   const size_t open = index.find("<title>"), close = index.find("</title>");
   if (open == std::string::npos || close < open) Fail({JoinPath(engine, "index.html")}, "the page has no <title>");
   index.replace(open + 7, close - open - 7, EscapedHtml(title));
+  // The page's loading bar knows the disk's size from its meta, as a compressed answer
+  // does not tell it.
+  std::string tar = TarOf(disk, positional[0]);
+  const std::string tarSize = "game.tar ";
+  if (const size_t at = index.find(tarSize); at != std::string::npos) {
+    const size_t digits = at + tarSize.size(), end = index.find_first_not_of("0123456789", digits);
+    index.replace(digits, end - digits, std::to_string(tar.size()));
+  }
   files.push_back({"index.html", std::move(index), false});
-  files.push_back({"game.tar", TarOf(disk, positional[0]), false});
+  files.push_back({"game.tar", std::move(tar), false});
   // The icon is the game's sign as its title shows it; a disk without one has none.
   constexpr int kIconSize = 32;
   std::string icon;

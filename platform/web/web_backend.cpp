@@ -27,27 +27,22 @@ EM_JS(void, morvane_canvas_put, (const uint8_t* pixels, int x, int y, int w, int
   let frame = Module['morvaneFrame'];
   if (!frame) {
     frame = Module['morvaneFrame'] = {image : new ImageData(canvas.width, canvas.height), area : null, due : 0};
-    frame.paint = () = > {
+    frame.paint = function() {
       if (frame.due) cancelAnimationFrame(frame.due);
       frame.due = 0;
       const a = frame.area;
       frame.area = null;
       if (!a) return;
       if (!frame.context) frame.context = canvas.getContext('2d', {alpha : false});
-      frame.context.putImageData(frame.image, 0, 0, a.left, a.top, a.right - a.left, a.bottom - a.top);
+      frame.context.putImageData(frame.image, 0, 0, a[0], a[1], a[2] - a[0], a[3] - a[1]);
     };
   }
   const rows = HEAPU8.subarray(pixels, pixels + w * h * 4), stride = frame.image.width * 4;
   for (let row = 0; row < h; ++row)
     frame.image.data.set(rows.subarray(row * w * 4, (row + 1) * w * 4), (y + row) * stride + x * 4);
-  const a = frame.area;
-  frame.area = a ? {
-    left : Math.min(a.left, x),
-    top : Math.min(a.top, y),
-    right : Math.max(a.right, x + w),
-    bottom : Math.max(a.bottom, y + h)
-  }
-                 : {left : x, top : y, right : x + w, bottom : y + h};
+  // The changed area so far: left, top, right, bottom.
+  const a = frame.area || [ x, y, x + w, y + h ];
+  frame.area = [ Math.min(a[0], x), Math.min(a[1], y), Math.max(a[2], x + w), Math.max(a[3], y + h) ];
   if (!frame.due) frame.due = requestAnimationFrame(frame.paint);
 });
 
@@ -104,7 +99,7 @@ EM_JS(void, morvane_watch_visibility, (), {
   Module['morvaneWatchingVisibility'] = true;
   Module['morvaneHiddenMs'] = 0;
   Module['morvaneHiddenSince'] = null;
-  const update = () = > {
+  const update = function() {
     if (document.hidden) {
       if (Module['morvaneHiddenSince'] == null) Module['morvaneHiddenSince'] = performance.now();
       return;

@@ -129,6 +129,9 @@ function fetchRaw(url, acceptEncoding) {
 test('the sites hold gzip and brotli forms, served by what the browser accepts', async () => {
   const kSiteFiles = ['index.html', 'page.js', 'page.css', 'morvane.js', 'morvane.wasm', 'game.tar', 'favicon.png'];
   for (const dir of [config.site, kitWeb(config.game)]) {
+    // The page's loading bar learns the sizes of what it loads from the page itself.
+    const sizes = fs.readFileSync(path.join(dir, 'index.html'), 'utf8').match(/name="morvane-sizes" content="([^"]*)"/)[1];
+    assert.strictEqual(sizes, ['morvane.wasm', 'game.tar'].map(name => `${name} ${fs.statSync(path.join(dir, name)).size}`).join(' '));
     for (const name of kSiteFiles) {
       const bytes = fs.readFileSync(path.join(dir, name));
       assert.ok(zlib.gunzipSync(fs.readFileSync(path.join(dir, name + '.gz'))).equals(bytes), `${dir}: ${name}.gz`);
