@@ -100,10 +100,11 @@ async function idleShare(rootPid) {
   await measure('menu', true);
 
   const size = name => fs.statSync(path.join(site, name)).size;
-  const total = fs.readdirSync(site).reduce((sum, name) => sum + size(name), 0);
+  const files = fs.readdirSync(site).filter(name => !/\.(gz|br)$/.test(name));
+  const total = suffix => files.reduce((sum, name) => sum + size(name + suffix), 0);
   console.log(`first picture after loading: ${firstPicture} ms (served from this machine)`);
   console.log(`wasm: ${size('morvane.wasm')} bytes, JS: ${size('morvane.js')} bytes, game.tar: ${size('game.tar')} bytes,` +
-              ` the whole site: ${total} bytes`);
+              ` the whole site: ${total('')} bytes (${total('.br')} in brotli, ${total('.gz')} gzipped)`);
   const blank = figures[0][1];
   console.log(`idle cost, every browser process summed over ${kIdleSeconds} s (pictures: ${require('os').tmpdir()}/morvane-measured-*.png):`);
   for (const [state, share] of figures)
