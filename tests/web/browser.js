@@ -107,6 +107,25 @@ after(async () => {
   for (const served of [site, introSite, plainSite, tabsSite]) if (served) served.server.close();
 });
 
+// The board's corner cursor pulses through black, the greys and white with the page's
+// clock, which the moment of a look does not fix (a look taken at the pace of the pulse
+// can see one phase only): pictures that differ only in the colours of its 20 marks, each
+// a colour of the pulse, show the same moment.
+const kPulseColours = new Set(['0,0,0', '85,85,85', '170,170,170', '255,255,255']);
+function onlyThePulse(a, b, allowed) {
+  let marks = 0;
+  for (let y = 0; y < a.height; ++y) {
+    for (let x = 0; x < a.width; ++x) {
+      if (x >= allowed.x && x < allowed.x + allowed.w && y >= allowed.y && y < allowed.y + allowed.h) continue;
+      const i = (y * a.width + x) * 3;
+      const [ca, cb] = [a, b].map(p => Array.from(p.rgb.subarray(i, i + 3)).join());
+      if (ca === cb) continue;
+      if (!kPulseColours.has(ca) || !kPulseColours.has(cb) || ++marks > 20) return false;
+    }
+  }
+  return true;
+}
+
 // A page of the site, large enough for the picture at scale 2, and the means to play it.
 async function openPage(query = '', from = site) {
   const page = await browser.newPage();
@@ -164,7 +183,7 @@ async function openPage(query = '', from = site) {
       for (const end = Date.now() + timeoutMs; Date.now() < end; await sleep(100)) {
         const canvas = await this.canvas();
         last = differences(canvas, shots[name], allowed);
-        if (last.outside === 0) {
+        if (last.outside === 0 || onlyThePulse(canvas, shots[name], allowed)) {
           assert.ok(canvas.crisp, 'every pixel shows as a square of one colour');
           return last;
         }
