@@ -3,6 +3,7 @@
 // colour registers and the speaker.
 #include "platform/host.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -119,19 +120,38 @@ void Host::Delay(uint32_t ms) {
       // Stop where a script wait ends, so that the dumps after it see this moment.
       if (auto end = script_ ? script_->WaitEndUs() : std::nullopt; end && *end > now && *end < target)
         step = *end - now;
-    } else if (step > RealIdleUs()) {
-      step = RealIdleUs();  // the window stays alive; the pause still ends exactly at its time
+    } else {
+      // The window stays alive, a change held back for the frame's pace shows when its
+      // frame is due, and the pause still ends exactly at its time.
+      step = UntilPresentDue(std::min(step, WaitingIdleUs()));
     }
     backend_->Idle(step);
   }
 }
 
+// A changed picture that the last Service held back (a present came less than a frame
+// before) is shown once its frame is due: a sleep lasts no longer than that.
+uint64_t Host::UntilPresentDue(uint64_t step) {
+  if (!everPresented_ || (!dirty_ && !AsMachine().TextDirty())) return step;
+  const uint64_t now = backend_->NowUs(), due = lastPresentUs_ + backend_->FrameUs();
+  return due > now ? std::min(step, due - now) : step;
+}
+
 uint64_t Host::RealIdleUs() const { return backend_->WakesOnInput() ? kWakingIdleUs : kRealIdleUs; }
+
+// A backend that sleeps until input may sleep its longest while nothing else is due; an
+// input script still feeding the program needs its polls and its timed shots on time.
+uint64_t Host::WaitingIdleUs() const {
+  const uint64_t longest = backend_->LongestIdleUs();
+  return longest && !(script_ && !script_->Done()) ? longest : RealIdleUs();
+}
 
 // ---- input calls ----
 
 void Host::BeginInputCall() {
+  inInputCall_ = true;
   Service();
+  inInputCall_ = false;
   if (!script_) return;
   script_->OnInputCall(AsMachine());
   if (backend_->RealInput() && !scriptEndAnnounced_ && script_->Done()) {
@@ -171,11 +191,18 @@ void Host::IdleTick() {
   }
   // A loop that draws between its polls (a fade paced by its Escape test) goes on at a
   // millisecond a poll, as the test host's clock counts it; a program that only waits
-  // sleeps longer.
+  // sleeps longer, and once it has drawn nothing for a while (no pulse, no fade between
+  // its polls) as long as its backend lets it.
   const uint64_t drawings = drawings_ + text_.Version();
   const bool animating = drawings != drawingsAtIdle_;
   drawingsAtIdle_ = drawings;
-  backend_->Idle(backend_->VirtualClock() || animating ? 1000 : RealIdleUs());
+  if (backend_->VirtualClock() || animating) {
+    if (animating) lastAnimationUs_ = backend_->NowUs();
+    backend_->Idle(1000);
+    return;
+  }
+  constexpr uint64_t kStillUs = 1000 * 1000;
+  backend_->Idle(UntilPresentDue(backend_->NowUs() - lastAnimationUs_ >= kStillUs ? WaitingIdleUs() : RealIdleUs()));
 }
 
 bool Host::KeyPressed() {

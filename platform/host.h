@@ -184,6 +184,7 @@ class Host {
   }();
   uint64_t drawings_ = 0;  // changes of the picture so far (a poll tells animation from waiting)
   uint64_t drawingsAtIdle_ = 0;
+  uint64_t lastAnimationUs_ = 0;  // when a poll last found the picture changed since the one before
   uint64_t lastPresentUs_ = 0;
   bool everPresented_ = false;
   uint64_t presentedTextVersion_ = ~uint64_t(0);
@@ -197,6 +198,7 @@ class Host {
   uint64_t pressedAtUs_ = 0;         // when the latest of them went down
   MouseState lastStatus_{};
   bool statusReadOnce_ = false;
+  bool inInputCall_ = false;  // the pump of the program's own poll is running
   int mouseCounter_ = -1;  // the driver's show/hide counter; shown at 0
   bool muted_ = false;
   uint32_t toneHz_ = 0;
@@ -210,6 +212,8 @@ class Host {
   void BeginInputCall();
   void IdleTick();
   uint64_t RealIdleUs() const;
+  uint64_t WaitingIdleUs() const;
+  uint64_t UntilPresentDue(uint64_t step);
   void Service();  // pump, timed script commands, present when due
 };
 

@@ -37,6 +37,11 @@ class Backend {
   virtual bool RealInput() const { return false; }
   // Idle returns as soon as input comes, so the host may sleep longer at a time.
   virtual bool WakesOnInput() const { return false; }
+  // When not 0, how long the host may sleep at once while the program waits with nothing
+  // to do (a pause, or a poll that found nothing and drew nothing since the last): a
+  // backend whose Idle ends at input and at whatever it shows on its own (a blinking
+  // cursor) lets a waiting program sleep until one of those comes.
+  virtual uint64_t LongestIdleUs() const { return 0; }
   // The window's title from now on (UTF-8); a backend without a window keeps nothing.
   virtual void SetTitle(const std::string& utf8) { (void)utf8; }
 };
@@ -60,6 +65,10 @@ class Machine final : public Host {
   // short it was.
   void MouseButtonChanged(uint16_t button, bool down);
   MouseState MouseNow() const { return mouse_; }
+  // The backend's Pump runs for one of the program's input calls (a key or mouse poll),
+  // not for a pause: a backend that hands over button presses only then has each kept
+  // press stamped at a poll.
+  bool InInputCall() const { return inInputCall_; }
   bool Muted() const { return muted_; }
   void SetMuted(bool muted) { muted_ = muted; }
 

@@ -314,7 +314,12 @@ TEST_F(KitScene, OnlyTheGamesOwnFilesLeaveADisk) {
   EXPECT_EQ(members, expected);
   EXPECT_EQ(tar.find("a private file"), std::string::npos);
   EXPECT_EQ(tar.find("a saved story"), std::string::npos);
-  EXPECT_EQ(Names(Path("page")), (std::set<std::string>{"index.html", "morvane.js", "morvane.wasm", "page.js", "page.css", "game.tar"}));
+  // Each file of the site with its gzip and brotli forms beside it; the icon from the sign.
+  std::set<std::string> site;
+  for (const char* name :
+       {"index.html", "morvane.js", "morvane.wasm", "page.js", "page.css", "game.tar", "favicon.png"})
+    site.insert({name, std::string(name) + ".gz", std::string(name) + ".br"});
+  EXPECT_EQ(Names(Path("page")), site);
 
   run = Kit({"unpack", "disk", "src"});
   ASSERT_EQ(run.exitCode, 0) << run.err;

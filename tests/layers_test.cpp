@@ -64,7 +64,8 @@ const std::map<std::string, std::set<std::string>>& AllowedLayers() {
     a["main"] = {"platform", "platform/sdl", "platform/terminal", "engine/core", "presenter", "installer"};
     a["kit"] = a["engine/core"];
     a["kit"].insert({"kit", "installer"});  // the distribution's list of files
-    a["webpage"] = {"platform", "platform/headless", "platform/web", "common", "engine/core", "presenter", "webpage"};
+    a["webpage"] = {"platform",    "platform/headless", "platform/web", "common",
+                    "engine/core", "engine/screens",    "presenter",    "webpage"};
     return a;
   }();
   return allowed;

@@ -1,7 +1,7 @@
 // The title sequence, the ending and the information screen on the headless host: the
 // fades' register values at chosen moments, Escape and the final key wait, the pictures
 // and the caption, the ending's pages, line pairs, scratching and farewell, its file
-// errors, and the information panel.
+// errors, the information panel, and the site icon made of the sign.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/graph.h"
+#include "common/packed_image.h"
 #include "engine/core/flow.h"
 #include "engine/screens/sequences.h"
 #include "engine/world/formats.h"
@@ -557,3 +558,23 @@ TEST(InfoScreen, AKeyOrALeftClickClosesItTheRightButtonDoesNot) {
 }
 
 }  // namespace
+
+// The site's icon is the sign as the warm fade leaves it: the square in the middle of the
+// picture, each icon pixel the average of what it covers. A 16 x 8 picture whose middle
+// 8 x 8 holds colour 15 on its left half and colour 0 (black) on its right.
+TEST(SignIcon, TheMiddleSquareInTheFadesLastColoursAveraged) {
+  constexpr int kWidth = 16, kHeight = 8;
+  std::string sign(graph::PackedImageBytes(kWidth, kHeight), '\0');
+  auto* image = reinterpret_cast<uint8_t*>(sign.data());
+  graph::WritePackedImageSize(image, kWidth, kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int plane = 0; plane < graph::kPlaneCount; ++plane)
+      graph::PlaneRow(image, kWidth, y, plane)[0] = 0x0F;  // x 4..7
+  const std::vector<uint8_t> white = {platform::Expand6(63), platform::Expand6(42), platform::Expand6(21)};
+  const std::vector<uint8_t> two = screens::SignIconRgb(sign, 2);
+  EXPECT_EQ(two, (std::vector<uint8_t>{white[0], white[1], white[2], 0, 0, 0, white[0], white[1], white[2], 0, 0, 0}));
+  const std::vector<uint8_t> one = screens::SignIconRgb(sign, 1);
+  EXPECT_EQ(one, (std::vector<uint8_t>{uint8_t((white[0] + 1) / 2), uint8_t((white[1] + 1) / 2),
+                                       uint8_t((white[2] + 1) / 2)}));
+  EXPECT_TRUE(screens::SignIconRgb(sign.substr(0, 20), 2).empty()) << "a picture cut short gives no icon";
+}

@@ -1,6 +1,6 @@
 # Installs with apt-get whatever Debian packages the build and the tests need and this
 # machine lacks. Sourced by ./play, ./test, ./fuzz and ./web.
-MORVANE_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev
+MORVANE_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libbrotli-dev
                   console-setup-linux libtomlplusplus-dev
                   libgtest-dev googletest libbenchmark-dev xvfb xauth strace clang-format
                   desktop-file-utils appstream man-db)

@@ -1,9 +1,9 @@
 // The page program's files (part of morvane.js, run before the program starts).
 //
-// The game runs in a folder of the browser's storage (IndexedDB through IDBFS), one per
-// page address: the disk's files (game.tar beside the page) are copied in whenever their
-// bytes changed, and what the game writes there (its stories) stays across reloads. A file
-// the program has written is stored at once when it is closed or renamed. PNG files the
+// The game runs in a folder in memory, one per page address: the disk's files (game.tar
+// beside the page) over the files the game wrote there before (its stories), which the
+// browser's storage (IndexedDB) keeps across reloads. A file the program has written is
+// stored at once when it is closed or renamed. PNG files the
 // program writes (the `shot` of an input script) are handed to Module.onShot(name, bytes)
 // instead, and not kept.
 //
@@ -52,32 +52,153 @@ async function morvaneFetch(url) {
 // The folder the game runs in: one per page address (".../" and ".../index.html" are one),
 // so two games on one site keep their stories apart.
 Module['morvaneGameDir'] = '/saved' + location.pathname.replace(/index\.html?$/, '').replace(/[^A-Za-z0-9]+/g, '-');
-Module['morvaneSyncs'] = 0;  // stores of the written files finished so far (the tests wait on it)
+Module['morvaneSyncs'] = 0;  // stores of written files finished so far (the tests wait on it)
 Module['morvanePersistent'] = false;
 
-function morvaneSyncFs(populate) {
-  return new Promise((resolve, reject) => FS.syncfs(populate, error => (error ? reject(error) : resolve())));
+// The browser's storage: one IndexedDB record per file the game wrote, keyed by its path.
+// A store writes or deletes only the files that changed, so two tabs of one game never
+// undo each other's stories; each tells the others (a BroadcastChannel) what it changed,
+// and a tab coming back to the front reads the store again.
+const kMorvaneDb = 'morvane-files', kMorvaneFiles = 'files';
+let morvaneDb = null;
+const morvaneChannel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('morvane-files') : null;
+
+// The database, or null where the browser has none or refuses it (private modes, storage
+// turned off, a full disk).
+function morvaneOpenDb() {
+  return new Promise(resolve => {
+    let request;
+    try {
+      if (!window.indexedDB) return resolve(null);
+      request = indexedDB.open(kMorvaneDb, 1);
+    } catch (error) {
+      return resolve(null);
+    }
+    request.onupgradeneeded = () => request.result.createObjectStore(kMorvaneFiles);
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => resolve(null);
+    request.onblocked = () => resolve(null);
+  });
 }
 
-// Stores the game folder; a store asked for while one runs follows it.
-let morvaneStoring = false, morvaneStoreAgain = false;
-function morvaneStore() {
-  if (!Module['morvanePersistent']) return;
-  if (morvaneStoring) {
-    morvaneStoreAgain = true;
-    return;
+function morvaneTransaction(mode, work) {
+  return new Promise((resolve, reject) => {
+    const transaction = morvaneDb.transaction(kMorvaneFiles, mode);
+    const result = work(transaction.objectStore(kMorvaneFiles));
+    transaction.oncomplete = () => resolve(result);
+    transaction.onerror = transaction.onabort = () => reject(transaction.error);
+  });
+}
+
+// The stored files of the game folder: [{path, bytes}].
+function morvaneStoredFiles() {
+  const dir = Module['morvaneGameDir'] + '/';
+  const files = [];
+  return morvaneTransaction('readonly', store => {
+    const request = store.openCursor(IDBKeyRange.bound(dir, dir + '\uffff'));
+    request.onsuccess = () => {
+      const cursor = request.result;
+      if (!cursor) return;
+      files.push({path: cursor.key, bytes: cursor.value});
+      cursor.continue();
+    };
+  }).then(() => files);
+}
+
+// Changes the program's folder without counting as the program's writes.
+let morvaneApplying = false;
+function morvaneApply(path, bytes) {
+  morvaneApplying = true;
+  try {
+    if (bytes) {
+      if (!morvaneSameBytes(path, bytes)) FS.writeFile(path, bytes);
+    } else if (FS.analyzePath(path).exists) {
+      FS.unlink(path);
+    }
+  } catch (error) {
+    console.warn('A story another tab saved could not be taken over: ' + path + ': ' + error);
+  } finally {
+    morvaneApplying = false;
   }
-  morvaneStoring = true;
-  morvaneSyncFs(false)
+}
+
+// The stores asked for, one after another: [path, bytes or null (deleted)].
+let morvaneQueue = Promise.resolve();
+function morvaneStore(path, bytes) {
+  if (!Module['morvanePersistent']) return;
+  morvaneQueue = morvaneQueue
+      .then(() => morvaneTransaction('readwrite', store => (bytes ? store.put(bytes, path) : store.delete(path))))
+      .then(() => morvaneChannel && morvaneChannel.postMessage({dir: Module['morvaneGameDir'], path: path, bytes: bytes}))
       .catch(error => console.warn('The saved game could not be stored in the browser: ' + error))
-      .then(() => {
-        morvaneStoring = false;
-        Module['morvaneSyncs']++;
-        if (morvaneStoreAgain) {
-          morvaneStoreAgain = false;
-          morvaneStore();
-        }
-      });
+      .then(() => Module['morvaneSyncs']++);
+}
+
+function morvaneListenToOtherTabs() {
+  if (morvaneChannel) {
+    morvaneChannel.onmessage = event => {
+      const change = event.data || {};
+      if (change.dir === Module['morvaneGameDir'] && typeof change.path === 'string') morvaneApply(change.path, change.bytes);
+    };
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden || !Module['morvanePersistent']) return;
+    morvaneStoredFiles().then(files => files.forEach(file => morvaneApply(file.path, file.bytes)),
+                              error => console.warn('The browser storage could not be read: ' + error));
+  });
+}
+
+// The page before this one kept the game folder in emscripten's IDBFS: a database named
+// after the folder whose store FILE_DATA holds each file and folder under its full path as
+// {timestamp, mode, contents}. Its files: [{path, bytes}], or null when there is no such
+// database (none is made by asking) or it cannot be read.
+const kMorvaneOldStore = 'FILE_DATA';
+function morvaneOldFiles(name) {
+  return new Promise(resolve => {
+    let request;
+    try {
+      request = indexedDB.open(name);
+    } catch (error) {
+      return resolve(null);
+    }
+    request.onupgradeneeded = () => request.transaction.abort();  // it did not exist
+    request.onerror = request.onblocked = () => resolve(null);
+    request.onsuccess = () => {
+      const db = request.result, files = [];
+      const done = result => (db.close(), resolve(result));
+      if (!db.objectStoreNames.contains(kMorvaneOldStore)) return done(files);
+      const cursorRequest = db.transaction(kMorvaneOldStore).objectStore(kMorvaneOldStore).openCursor();
+      cursorRequest.onerror = () => done(null);
+      cursorRequest.onsuccess = () => {
+        const cursor = cursorRequest.result;
+        if (!cursor) return done(files);
+        const entry = cursor.value || {};
+        const ordinaryFile = (entry.mode & 0o170000) === 0o100000;
+        if (ordinaryFile && entry.contents && typeof cursor.key === 'string')
+          files.push({path: cursor.key, bytes: new Uint8Array(entry.contents)});
+        cursor.continue();
+      };
+    };
+  });
+}
+
+// Takes over the stories the page before this one kept, once: every file of its folder
+// that is not the disk's own as the disk has it goes into the store, where no record of
+// that name is yet (one written since is newer); then the old database goes, so a story
+// deleted here never comes back from it.
+async function morvaneTakeOverOldFiles(diskFiles) {
+  const dir = Module['morvaneGameDir'];
+  const old = await morvaneOldFiles(dir);
+  if (!old) return;
+  const disk = new Map(diskFiles.map(file => [dir + '/' + file.name, file.bytes]));
+  const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+  const kept = old.filter(file => file.path.startsWith(dir + '/') && !(disk.has(file.path) && same(disk.get(file.path), file.bytes)));
+  await morvaneTransaction('readwrite', store => {
+    for (const file of kept) {
+      const request = store.getKey(file.path);
+      request.onsuccess = () => request.result === undefined && store.put(file.bytes, file.path);
+    }
+  });
+  indexedDB.deleteDatabase(dir);
 }
 
 function morvaneHandOverShot(path) {
@@ -87,18 +208,12 @@ function morvaneHandOverShot(path) {
   if (Module['onShot']) Module['onShot'](name, bytes);
 }
 
-// Watches the program's writes: after a written file is closed, or a file is renamed or
-// deleted in the game folder, the folder is stored (once, however many came at once).
+// Watches the program's writes: a written file of the game folder is stored when it is
+// closed, a renamed one under its new name, a deleted one is deleted from the store.
 function morvaneWatchWrites() {
   const dir = Module['morvaneGameDir'] + '/';
-  let storeDue = false;
-  const storeSoon = () => {
-    if (storeDue) return;
-    storeDue = true;
-    setTimeout(() => {
-      storeDue = false;
-      morvaneStore();
-    }, 0);
+  const storeFile = path => {
+    if (!morvaneApplying && path.startsWith(dir)) morvaneStore(path, FS.readFile(path));
   };
   const write = FS.write, close = FS.close, rename = FS.rename, unlink = FS.unlink;
   FS.write = function(stream) {
@@ -109,43 +224,54 @@ function morvaneWatchWrites() {
     const result = close.apply(this, arguments);
     const path = stream.path || '';
     if (stream.morvaneWritten && /\.png$/i.test(path)) morvaneHandOverShot(path);
-    else if (stream.morvaneWritten && path.startsWith(dir)) storeSoon();
+    else if (stream.morvaneWritten) storeFile(path);
     return result;
   };
   // A screenshot is written beside its name and renamed into place when whole.
   FS.rename = function(from, to) {
+    const source = FS.lookupPath(from).path;
     const result = rename.apply(this, arguments);
     const target = FS.lookupPath(to).path;
-    if (/\.png$/i.test(target)) morvaneHandOverShot(target);
-    else if (target.startsWith(dir)) storeSoon();
+    if (/\.png$/i.test(target)) return morvaneHandOverShot(target), result;
+    if (!morvaneApplying && source.startsWith(dir)) morvaneStore(source, null);
+    storeFile(target);
     return result;
   };
   FS.unlink = function(path) {
-    const inGame = FS.lookupPath(path).path.startsWith(dir);
+    const target = FS.lookupPath(path).path;
     const result = unlink.apply(this, arguments);
-    if (inGame) storeSoon();
+    if (!morvaneApplying && target.startsWith(dir)) morvaneStore(target, null);
     return result;
   };
 }
 
 async function morvanePrepareFiles() {
   const dir = Module['morvaneGameDir'];
-  const game = morvaneFetch('game.tar');
+  const game = Module['morvaneGameTar'] || morvaneFetch('game.tar');  // the page may have fetched it
   const script = Module['morvaneInput'] ? morvaneFetch(Module['morvaneInput']) : null;
   FS.mkdirTree(dir);
-  try {
-    FS.mount(IDBFS, {}, dir);
-    await morvaneSyncFs(true);
-    Module['morvanePersistent'] = true;
-  } catch (error) {
-    console.warn('No browser storage (' + error + '): saved stories last until the page is left');
+  morvaneDb = await morvaneOpenDb();
+  const diskFiles = morvaneReadTar(await game);
+  if (morvaneDb) {
+    try {
+      await morvaneTakeOverOldFiles(diskFiles);
+    } catch (error) {
+      console.warn('The stories of the earlier page could not be taken over: ' + error);
+    }
+    try {
+      for (const file of await morvaneStoredFiles()) FS.writeFile(file.path, file.bytes);
+      Module['morvanePersistent'] = true;
+    } catch (error) {
+      console.warn('The browser storage could not be read: ' + error);
+    }
   }
-  let changed = false;
-  for (const file of morvaneReadTar(await game)) {
+  // Asked once stories can be kept: the browser then keeps them even when space runs low.
+  if (Module['morvanePersistent'] && navigator.storage && navigator.storage.persist)
+    navigator.storage.persist().catch(() => {});
+  if (Module['onStorage']) Module['onStorage'](Module['morvanePersistent']);
+  for (const file of diskFiles) {
     const path = dir + '/' + file.name;
-    if (morvaneSameBytes(path, file.bytes)) continue;
-    FS.writeFile(path, file.bytes);
-    changed = true;
+    if (!morvaneSameBytes(path, file.bytes)) FS.writeFile(path, file.bytes);
   }
   if (script) {
     FS.mkdirTree('/input');
@@ -153,13 +279,13 @@ async function morvanePrepareFiles() {
   }
   FS.chdir(dir);
   morvaneWatchWrites();
-  if (changed) morvaneStore();
+  morvaneListenToOtherTabs();
 }
 
 Module['preRun'] = [].concat(Module['preRun'] || [], () => {
   addRunDependency('morvane-files');
   morvanePrepareFiles().then(() => removeRunDependency('morvane-files'), error => {
-    if (Module['onGameEnd']) Module['onGameEnd'](-1, 'The game files could not be loaded: ' + error.message);
-    console.error(error);
+    console.error('The game files could not be loaded: ' + error.message);
+    if (Module['morvaneFilesFailed']) Module['morvaneFilesFailed']();
   });
 });

@@ -2,17 +2,27 @@
 // frequency and level follow the program's tones. Browsers allow sound only after the
 // player did something, so it starts at the first click or key; tones before that are
 // silent. A tone is heard a fixed lead after the program's clock time, so tones keep their
-// exact spacing; the sound device is let go after a while of silence.
+// exact spacing; the sound device is let go after a while of silence (also when no tone
+// played at all) and while the page is hidden.
 Module['morvaneSpeaker'] = (function() {
   const kLeadSeconds = 0.03;
   const kRestAfterMs = 5000;  // silence after which the sound device is suspended
   let context = null, oscillator = null, gain = null;
   let offset = null;  // audio clock minus program clock, in seconds
   let restTimer = 0;
+  let sounding = false;  // the last tone asked for is heard
+
+  // The device is suspended after kRestAfterMs of silence.
+  function restSoon() {
+    clearTimeout(restTimer);
+    restTimer = setTimeout(() => context.suspend(), kRestAfterMs);
+  }
 
   function start() {
+    if (document.hidden) return;
     if (context) {
       if (context.state === 'suspended') context.resume();
+      if (!sounding) restSoon();
       return;
     }
     const Context = window.AudioContext || window.webkitAudioContext;
@@ -24,8 +34,15 @@ Module['morvaneSpeaker'] = (function() {
     gain.gain.value = 0;
     oscillator.connect(gain).connect(context.destination);
     oscillator.start();
+    restSoon();
   }
   for (const type of ['pointerdown', 'keydown']) window.addEventListener(type, start, {capture: true});
+  document.addEventListener('visibilitychange', () => {
+    if (!context) return;
+    clearTimeout(restTimer);
+    if (document.hidden) context.suspend();
+    else if (sounding) context.resume();
+  });
 
   // The audio clock time at which a tone of the program clock's atMs is heard.
   function heardAt(atMs) {
@@ -41,15 +58,18 @@ Module['morvaneSpeaker'] = (function() {
 
   function tone(hz, atMs, level) {
     if (!context) return;
-    const sounding = hz > 0 && hz <= 20000 && level > 0;
+    sounding = hz > 0 && hz <= 20000 && level > 0;
     clearTimeout(restTimer);
+    if (document.hidden) return;
     if (sounding && context.state === 'suspended') context.resume();
     if (context.state !== 'running' && !sounding) return;
     const at = heardAt(atMs);
     if (sounding) oscillator.frequency.setValueAtTime(hz, at);
     gain.gain.setTargetAtTime(sounding ? level : 0, at, 0.0005);
-    if (!sounding) restTimer = setTimeout(() => context.suspend(), kRestAfterMs);
+    if (!sounding) restSoon();
   }
 
-  return {tone: tone, start: start};
+  // The sound device's state: 'none' before the first click or key, else the browser's.
+  const state = () => (context ? context.state : 'none');
+  return {tone: tone, start: start, state: state};
 })();

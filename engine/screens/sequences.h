@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace screens {
 
@@ -15,5 +17,11 @@ void ShowTitleSequence();
 // The panel with the game's title, the credits and the free memory, until a key or a
 // left click; the caller draws the menu again.
 void ShowInfoScreen();
+
+// The game's sign (the bytes of sign.img, the title's first picture) as a size x size RGB
+// icon in the colours the title shows it in at the end of its fade: the square in its
+// middle, each icon pixel the average of the picture pixels it covers. Empty when the
+// bytes hold no picture.
+std::vector<uint8_t> SignIconRgb(const std::string& sign, int size);
 
 }  // namespace screens

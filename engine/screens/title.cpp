@@ -1,10 +1,13 @@
 // The title sequence: the sign fades in in warm tones, the title in blue, the caption is
 // written under it and a key ends it. Escape in either fade cuts it short.
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string_view>
 
 #include "common/devices.h"
 #include "common/graph.h"
+#include "common/packed_image.h"
 #include "engine/colours.h"
 #include "engine/screens/sequences.h"
 #include "engine/world/formats.h"
@@ -49,10 +52,15 @@ void ShowPictureFile(const char* name, size_t size, int x, int y) {
 }
 
 // One step of the warm fade: colour i + 1 at (3s, 2s, s) less 4 for every colour below 15.
+platform::Rgb6 WarmColour(int i, int s) {
+  const int d = 4 * (i - 14);
+  return {Clamped(3 * s + d), Clamped(2 * s + d), Clamped(s + d)};
+}
+
 void SetWarmStep(int s) {
   for (int i = 0; i < kFadedColours; ++i) {
-    const int d = 4 * (i - 14);
-    devices::SetPaletteRGB(uint8_t(i), Clamped(3 * s + d), Clamped(2 * s + d), Clamped(s + d));
+    const platform::Rgb6 c = WarmColour(i, s);
+    devices::SetPaletteRGB(uint8_t(i), c.r, c.g, c.b);
   }
 }
 
@@ -104,6 +112,42 @@ void WriteCaption() {
 }
 
 }  // namespace
+
+std::vector<uint8_t> SignIconRgb(const std::string& sign, int size) {
+  const auto* image = reinterpret_cast<const uint8_t*>(sign.data());
+  if (sign.size() < graph::kPackedHeaderBytes || size < 1) return {};
+  const graph::PictureSize picture = graph::PackedImageSize(image);
+  if (sign.size() < graph::PackedImageBytes(picture.width, picture.height) - graph::kPackedTrailerBytes) return {};
+  auto colourAt = [&](int x, int y) {
+    int colour = 0;
+    for (int plane = 3; plane >= 0; --plane)
+      colour = colour << 1 | ((graph::PlaneRow(image, picture.width, y, plane)[x / 8] >> (7 - x % 8)) & 1);
+    return colour;
+  };
+  // Colour 0 keeps its black; colours 1..15 are palette entries 0..14 of the fade's end.
+  auto rgbOf = [](int colour) {
+    const platform::Rgb6 c = colour ? WarmColour(colour - 1, kLastStep) : platform::Rgb6{0, 0, 0};
+    return std::array<unsigned, 3>{platform::Expand6(c.r), platform::Expand6(c.g), platform::Expand6(c.b)};
+  };
+  const int side = std::min(picture.width, picture.height);
+  const int left = (picture.width - side) / 2, top = (picture.height - side) / 2;
+  std::vector<uint8_t> icon(size_t(size) * size * 3);
+  for (int y = 0; y < size; ++y) {
+    const int y0 = y * side / size, y1 = std::max(y0 + 1, (y + 1) * side / size);
+    for (int x = 0; x < size; ++x) {
+      const int x0 = x * side / size, x1 = std::max(x0 + 1, (x + 1) * side / size);
+      unsigned sum[3] = {0, 0, 0};
+      for (int sy = y0; sy < y1; ++sy)
+        for (int sx = x0; sx < x1; ++sx) {
+          const auto rgb = rgbOf(colourAt(left + sx, top + sy));
+          for (int c = 0; c < 3; ++c) sum[c] += rgb[size_t(c)];
+        }
+      const unsigned count = unsigned((y1 - y0) * (x1 - x0));
+      for (int c = 0; c < 3; ++c) icon[(size_t(y) * size + x) * 3 + size_t(c)] = uint8_t((sum[c] + count / 2) / count);
+    }
+  }
+  return icon;
+}
 
 void ShowTitleSequence() {
   auto& host = platform::TheHost();

@@ -1,16 +1,23 @@
 // The game as a web page: a folder that any static web server can serve, with the browser
 // build's page program (taken from a site that ./web built), the page titled after the
-// game, and the game's files packed beside it as game.tar (a plain ustar archive, which
-// the page unpacks into the browser's storage).
+// game, its icon made from the game's sign, and the game's files packed beside it as
+// game.tar (a plain ustar archive, which the page unpacks into the browser's storage).
+// Beside each file lie its gzip (.gz) and brotli (.br) forms, for servers that hand a
+// browser the smaller form it accepts.
+#include <brotli/encode.h>
+#include <zlib.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/screens/sequences.h"
 #include "engine/world/identity.h"
 #include "kit/cli/commands.h"
 #include "kit/source/diagnostics.h"
 #include "kit/source/files.h"
 #include "platform/codepage.h"
+#include "platform/png.h"
 
 namespace kit {
 namespace {
@@ -76,6 +83,35 @@ std::string TarOf(const FileSet& disk, const std::string& diskDir) {
   return tar;
 }
 
+std::string Gzipped(const std::string& bytes) {
+  z_stream stream{};
+  // 15 + 16: the largest window, with the gzip header and trailer.
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    Fail({}, "zlib could not start");
+  std::string out(deflateBound(&stream, uLong(bytes.size())), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = uInt(bytes.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = uInt(out.size());
+  const int result = deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (result != Z_STREAM_END) Fail({}, "zlib could not compress");
+  return out;
+}
+
+std::string Brotli(const std::string& bytes) {
+  size_t size = BrotliEncoderMaxCompressedSize(bytes.size());
+  std::string out(size ? size : bytes.size() + 1024, '\0');
+  size = out.size();
+  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
+                             reinterpret_cast<const uint8_t*>(bytes.data()), &size,
+                             reinterpret_cast<uint8_t*>(out.data())))
+    Fail({}, "brotli could not compress");
+  out.resize(size);
+  return out;
+}
+
 }  // namespace
 
 int WebCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
@@ -109,8 +145,28 @@ int WebCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
   const size_t open = index.find("<title>"), close = index.find("</title>");
   if (open == std::string::npos || close < open) Fail({JoinPath(engine, "index.html")}, "the page has no <title>");
   index.replace(open + 7, close - open - 7, EscapedHtml(title));
+  // The page's loading bar knows the disk's size from its meta, as a compressed answer
+  // does not tell it.
+  std::string tar = TarOf(disk, positional[0]);
+  const std::string tarSize = "game.tar ";
+  if (const size_t at = index.find(tarSize); at != std::string::npos) {
+    const size_t digits = at + tarSize.size(), end = index.find_first_not_of("0123456789", digits);
+    index.replace(digits, end - digits, std::to_string(tar.size()));
+  }
   files.push_back({"index.html", std::move(index), false});
-  files.push_back({"game.tar", TarOf(disk, positional[0]), false});
+  files.push_back({"game.tar", std::move(tar), false});
+  // The icon is the game's sign as its title shows it; a disk without one has none.
+  constexpr int kIconSize = 32;
+  std::string icon;
+  if (const std::string* sign = disk.Find("sign.img")) {
+    const auto rgb = screens::SignIconRgb(*sign, kIconSize);
+    if (!rgb.empty() && platform::EncodePngRgb(kIconSize, kIconSize, rgb, icon))
+      files.push_back({"favicon.png", icon, false});
+  }
+  for (size_t i = 0, plain = files.size(); i < plain; ++i) {
+    files.push_back({files[i].name + ".gz", Gzipped(files[i].bytes), false});
+    files.push_back({files[i].name + ".br", Brotli(files[i].bytes), false});
+  }
   // The site holds exactly these files, no marker: the folder is web's own when it holds
   // nothing else.
   WriteFolderAtomically(positional[1], files,

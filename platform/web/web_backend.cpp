@@ -18,13 +18,32 @@
 
 // ---- the page's side (its scripts are part of the page program) ----
 
-// A w x h rectangle of the picture, RGBA rows at pixels, onto the canvas at (x, y).
+// A w x h rectangle of the picture, RGBA rows at pixels, for the canvas at (x, y). The
+// page keeps the whole picture and paints what changed once, at the browser's next frame:
+// however often the program presents, the browser draws at most a frame's worth.
 EM_JS(void, morvane_canvas_put, (const uint8_t* pixels, int x, int y, int w, int h), {
   const canvas = Module['canvas'];
   if (!canvas) return;
-  if (!Module['morvaneContext']) Module['morvaneContext'] = canvas.getContext('2d', {alpha : false});
-  const rows = new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4);
-  Module['morvaneContext'].putImageData(new ImageData(rows, w, h), x, y);
+  let frame = Module['morvaneFrame'];
+  if (!frame) {
+    frame = Module['morvaneFrame'] = {image : new ImageData(canvas.width, canvas.height), area : null, due : 0};
+    frame.paint = function() {
+      if (frame.due) cancelAnimationFrame(frame.due);
+      frame.due = 0;
+      const a = frame.area;
+      frame.area = null;
+      if (!a) return;
+      if (!frame.context) frame.context = canvas.getContext('2d', {alpha : false});
+      frame.context.putImageData(frame.image, 0, 0, a[0], a[1], a[2] - a[0], a[3] - a[1]);
+    };
+  }
+  const rows = HEAPU8.subarray(pixels, pixels + w * h * 4), stride = frame.image.width * 4;
+  for (let row = 0; row < h; ++row)
+    frame.image.data.set(rows.subarray(row * w * 4, (row + 1) * w * 4), (y + row) * stride + x * 4);
+  // The changed area so far: left, top, right, bottom.
+  const a = frame.area || [ x, y, x + w, y + h ];
+  frame.area = [ Math.min(a[0], x), Math.min(a[1], y), Math.max(a[2], x + w), Math.max(a[3], y + h) ];
+  if (!frame.due) frame.due = requestAnimationFrame(frame.paint);
 });
 
 // The speaker: a square wave of hz (0: silence) from the page clock's atMs on.
@@ -46,10 +65,15 @@ EM_JS(void, morvane_canvas_box, (double* box), {
 // a millisecond, as the window's do, and a fade keeps its pace.
 EM_ASYNC_JS(void, morvane_sleep, (double ms), {
   const tick = Module['morvaneTick'] || (Module['morvaneTick'] = new MessageChannel());
+  Module['morvaneSleeps'] = (Module['morvaneSleeps'] || 0) + 1;  // the pauses so far (the tests count them)
   await new Promise(wake => {
     let timer = 0, finished = false;
     const done = () => {
       if (finished) return;
+      if (document.hidden) {
+        Module['morvaneOnShown'] = done;
+        return;
+      }
       finished = true;
       clearTimeout(timer);
       if (Module['morvaneWakeNow'] === done) Module['morvaneWakeNow'] = null;
@@ -59,6 +83,36 @@ EM_ASYNC_JS(void, morvane_sleep, (double ms), {
     tick.port1.onmessage = () => { if (!finished) timer = setTimeout(done, ms); };
     tick.port2.postMessage(0);
   });
+});
+
+// The page's clock in milliseconds: it stands still while the page is hidden, so a game
+// shown again goes on from where it was.
+EM_JS(double, morvane_page_now, (), {
+  const hiddenSince = Module['morvaneHiddenSince'];
+  return (hiddenSince != null ? hiddenSince : performance.now()) - (Module['morvaneHiddenMs'] || 0);
+});
+
+// While the page is hidden the program sleeps: a pause that ends then waits until the page
+// is shown again (morvane_sleep), and the clock stands still.
+EM_JS(void, morvane_watch_visibility, (), {
+  if (Module['morvaneWatchingVisibility']) return;
+  Module['morvaneWatchingVisibility'] = true;
+  Module['morvaneHiddenMs'] = 0;
+  Module['morvaneHiddenSince'] = null;
+  const update = function() {
+    if (document.hidden) {
+      if (Module['morvaneHiddenSince'] == null) Module['morvaneHiddenSince'] = performance.now();
+      return;
+    }
+    if (Module['morvaneHiddenSince'] == null) return;
+    Module['morvaneHiddenMs'] += performance.now() - Module['morvaneHiddenSince'];
+    Module['morvaneHiddenSince'] = null;
+    const wake = Module['morvaneOnShown'];
+    Module['morvaneOnShown'] = null;
+    if (wake) wake();
+  };
+  document.addEventListener('visibilitychange', update);
+  update();
 });
 
 // Ends the pause now: input came.
@@ -85,6 +139,8 @@ namespace platform {
 namespace {
 
 constexpr uint64_t kCursorBlinkUs = 270000;  // the text cursor's on and off phases, as the window's
+// A waiting program sleeps until input comes or this much time has passed.
+constexpr uint64_t kLongestIdleUs = 1000 * 1000;
 constexpr const char* kCanvas = "#screen";
 
 // What the page reported, in the order it happened.
@@ -102,13 +158,14 @@ class WebBackend final : public Backend {
   ~WebBackend() override;
 
   bool VirtualClock() const override { return false; }
-  uint64_t NowUs() override { return uint64_t((emscripten_get_now() - startMs_) * 1000.0); }
-  void Idle(uint64_t us) override { morvane_sleep(double(us) / 1000.0); }
+  uint64_t NowUs() override { return uint64_t((morvane_page_now() - startMs_) * 1000.0); }
+  void Idle(uint64_t us) override;
   void Pump(Machine& host) override;
   void Present(Machine& host) override;
   void Tone(uint32_t hz, uint64_t atUs) override;
   bool RealInput() const override { return true; }
   bool WakesOnInput() const override { return true; }
+  uint64_t LongestIdleUs() const override { return kLongestIdleUs; }
 
  private:
   static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* self);
@@ -118,7 +175,7 @@ class WebBackend final : public Backend {
   void Handle(Machine& host, const PageEvent& event);
 
   HostOptions options_;
-  double startMs_ = emscripten_get_now();
+  double startMs_ = morvane_page_now();
   std::vector<PageEvent> events_;
   WindowPicture picture_;          // what the canvas shows, as the window keeps it
   std::vector<uint32_t> outgoing_;  // a changed area in the canvas's byte order
@@ -127,9 +184,11 @@ class WebBackend final : public Backend {
   bool muted_ = false;          // the host's sound switch, as the page last heard of it
   bool mutedReported_ = false;
   uint32_t toneHz_ = 0;         // the tone sounding now
+  bool textShown_ = false;      // the text screen is up, with its blinking cursor
 };
 
 WebBackend::WebBackend(const HostOptions& options) : options_(options), muted_(options.mute) {
+  morvane_watch_visibility();
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, OnKey);
   emscripten_set_mousedown_callback(kCanvas, this, false, OnMouse);
   // Moves and releases count off the canvas too, so a drag that leaves it ends.
@@ -144,7 +203,17 @@ WebBackend::~WebBackend() {
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
-  morvane_speaker_tone(0, emscripten_get_now(), 0);  // the next program starts in silence
+  morvane_speaker_tone(0, morvane_page_now(), 0);  // the next program starts in silence
+}
+
+// Sleeps until input comes or the time is up; while the text screen shows, no longer than
+// the cursor's next blink.
+void WebBackend::Idle(uint64_t us) {
+  if (textShown_) {
+    const uint64_t now = NowUs(), blink = (now / kCursorBlinkUs + 1) * kCursorBlinkUs;
+    us = std::min(us, blink - now);
+  }
+  morvane_sleep(double(us) / 1000.0);
 }
 
 // ---- input ----
@@ -210,9 +279,17 @@ void WebBackend::Handle(Machine& host, const PageEvent& event) {
   }
 }
 
+// A button's change waits in the queue for the program's next poll, and whatever came
+// after it with it: a kept press lasts from when the program's host took it, so a page
+// slowed down (a busy machine, a tab behind others) never loses a short click that came
+// during a waiting loop's pause, however long the pause took.
 void WebBackend::Pump(Machine& host) {
-  for (const PageEvent& event : events_) Handle(host, event);
-  events_.clear();
+  size_t taken = 0;
+  for (; taken < events_.size(); ++taken) {
+    if (events_[taken].kind == PageEvent::kButton && !host.InInputCall()) break;
+    Handle(host, events_[taken]);
+  }
+  events_.erase(events_.begin(), events_.begin() + ptrdiff_t(taken));
   if (muteToggleAsked) {
     muteToggleAsked = false;
     host.SetMuted(!host.Muted());
@@ -226,7 +303,8 @@ void WebBackend::Pump(Machine& host) {
   // The host presents when the program changed something; the blinking text cursor
   // changes on its own and is shown from here.
   const uint64_t now = NowUs();
-  const bool blinked = !host.GraphicsMode() && now / kCursorBlinkUs != presentedBlinkPhase_;
+  textShown_ = !host.GraphicsMode();
+  const bool blinked = textShown_ && now / kCursorBlinkUs != presentedBlinkPhase_;
   if (blinked && now - lastPresentUs_ >= FrameUs()) Present(host);
 }
 
