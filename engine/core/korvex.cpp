@@ -78,8 +78,12 @@ void OuterLoop() {
     }
     screens::PlayScreen.FrameMode = screens::kFrameRaised;
     board::Board.WalkKeyConsumed = false;
-    if (Flow.MenuMode == kMenuRestart || (Flow.MenuMode == kMenuReturn && !board::Board.GameInProgress)) NewGame();
+    const bool newGame =
+        Flow.MenuMode == kMenuRestart || (Flow.MenuMode == kMenuReturn && !board::Board.GameInProgress);
+    if (newGame) NewGame();
     EnterPlayScreen();
+    // A new story begins as its first play screen shows it (the start place visited).
+    if (newGame) stories::NoteStoryKept();
     PlayLoop();
     devices::MouseHide();
     // A won story plays the ending, which ends the program.
