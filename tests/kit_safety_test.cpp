@@ -90,7 +90,9 @@ class KitScene : public testing::Test {
     for (const auto& f : kit::UnpackDisk(kit::ReadFolder(Path("disk"))).files) WriteAll(Path("proj/src/" + f.name), f.bytes);
     WriteAll(Path("proj/notes.txt"), "the author's notes\n");
     WriteAll(Path("docs/letter.txt"), "someone's letter\n");
-    for (const char* name : {"morvane.js", "morvane.wasm", "page.js", "page.css"}) WriteAll(Path(std::string("site/") + name), name);
+    for (const char* name :
+         {"morvane.js", "morvane.wasm", "page.js", "page.css", "touch.js", "stories.js", "controls.css"})
+      WriteAll(Path(std::string("site/") + name), name);
     WriteAll(Path("site/index.html"), "<html><head><title>x</title></head></html>\n");
     fs::create_directories(Path("tmp"));
     if (!saved_) {
@@ -314,7 +316,9 @@ TEST_F(KitScene, OnlyTheGamesOwnFilesLeaveADisk) {
   EXPECT_EQ(members, expected);
   EXPECT_EQ(tar.find("a private file"), std::string::npos);
   EXPECT_EQ(tar.find("a saved story"), std::string::npos);
-  EXPECT_EQ(Names(Path("page")), (std::set<std::string>{"index.html", "morvane.js", "morvane.wasm", "page.js", "page.css", "game.tar"}));
+  EXPECT_EQ(Names(Path("page")),
+            (std::set<std::string>{"index.html", "morvane.js", "morvane.wasm", "page.js", "page.css", "touch.js",
+                                   "stories.js", "controls.css", "game.tar"}));
 
   run = Kit({"unpack", "disk", "src"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
