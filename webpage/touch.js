@@ -110,7 +110,8 @@
   document.body.appendChild(typing);
 
   // The buttons under the picture. They take no focus, so the system keyboard stays up
-  // while Enter or Escape is pressed.
+  // while Enter or Escape is pressed, and a finger on them is no mouse of the browser's,
+  // which would move the game's pointer to the picture's edge.
   const bar = document.createElement('div');
   bar.id = 'touchbar';
   const keyButtons = [
@@ -127,6 +128,10 @@
     element.setAttribute('aria-label', label);
     element.addEventListener('mousedown', event => event.preventDefault());
     element.addEventListener('click', act);
+    element.addEventListener('touchend', event => {
+      event.preventDefault();
+      act();
+    });
     bar.appendChild(element);
   }
   document.getElementById('stage').after(bar);
