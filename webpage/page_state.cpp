@@ -3,10 +3,9 @@
 #include <emscripten.h>
 
 #include "engine/core/flow.h"
-#include "engine/stories/stories.h"
 
 // Until korvex first shows its play screen (tellar2's pages, the title) the programs read
 // only keys.
 extern "C" EMSCRIPTEN_KEEPALIVE int morvane_reads_keys_only() { return core::Flow.FirstShowPending ? 1 : 0; }
 
-extern "C" EMSCRIPTEN_KEEPALIVE int morvane_story_unsaved() { return stories::StoryUnsaved() ? 1 : 0; }
+extern "C" EMSCRIPTEN_KEEPALIVE int morvane_story_unsaved() { return core::UnsavedProgress() ? 1 : 0; }

@@ -307,6 +307,8 @@ std::array<uint8_t, 10> CodeFlagsOfSeed(uint32_t seed) {
   return flags;
 }
 
+bool UnsavedProgress() { return stories::StoryUnsaved(); }
+
 void RunKorvex() {
   ResetEngine();
   StartUp();
