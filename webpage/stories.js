@@ -190,7 +190,11 @@
   function unsaved() {
     if (window.morvaneExitCode !== undefined) return false;
     const asked = window.Module && Module['_morvane_story_unsaved'];
-    return !!(asked && asked());
+    try {
+      return !!(asked && asked());
+    } catch (error) {
+      return false;  // the program stopped on a fault
+    }
   }
   window.addEventListener('beforeunload', event => {
     if (!unsaved()) return;

@@ -311,7 +311,17 @@ test('a story file loads in a fresh profile and plays on; a file that is no stor
   assert.match(await page.$eval('#story-slots', e => e.textContent), /1: empty.*5: empty/);
   assert.match(await load(write('story.001', nativeStory)), /in slot 1 now/);
   assert.match(await page.$eval('#story-slots', e => e.textContent), /1: \(no name\).*2: empty/);
+  // Its slot taken, a file goes where the player says.
+  assert.strictEqual(await load(path.join(files, 'story.001')), '');
+  assert.match(await page.$eval('#story-choice-text', e => e.textContent), /Into which slot does “story.001” go/);
+  await page.click('#story-into-3');
+  assert.match(await page.$eval('#story-message', e => e.textContent), /in slot 3 now/);
+  assert.deepStrictEqual(Buffer.from(await page.evaluate(() => Array.from(FS.readFile(Module.morvaneGameDir + '/story.003')))),
+                         nativeStory);
   await page.click('#story-close');
+  // The mouse went over the page's buttons; it comes back to the picture's middle.
+  const middle = await onPage(player, 320, 240);
+  await page.mouse.move(middle.x, middle.y);
 
   if (shots.intro) await keys(page, 'Escape');
   await shows(player, 'title');
