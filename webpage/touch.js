@@ -83,6 +83,7 @@
   typing.id = 'typing';
   typing.type = 'text';
   typing.value = kRest;
+  typing.tabIndex = -1;
   typing.setAttribute('aria-label', 'Typing to the game');
   for (const [name, value] of [['autocomplete', 'off'], ['autocapitalize', 'off'], ['autocorrect', 'off'],
                                ['spellcheck', 'false'], ['enterkeyhint', 'enter']])
