@@ -236,7 +236,8 @@ TEST(GameIdentity, TheWindowIsTitledByTheGamesName) {
 TEST(GameIdentity, TheWebPageIsTitledByTheGamesName) {
   TempDir dir;
   fs::create_directories(dir.File("site"));
-  for (const char* name : {"morvane.js", "morvane.wasm", "page.js", "page.css"})
+  for (const char* name :
+       {"morvane.js", "morvane.wasm", "page.js", "page.css", "touch.js", "stories.js", "controls.css"})
     dir.Write(std::string("site/") + name, name);
   dir.Write("site/index.html", "<html><head><title>x</title></head></html>\n");
   ASSERT_EQ(Kit({"new", "game", "--name", "Hrad & věž"}, dir.path()).exitCode, 0);

@@ -90,7 +90,9 @@ class KitScene : public testing::Test {
     for (const auto& f : kit::UnpackDisk(kit::ReadFolder(Path("disk"))).files) WriteAll(Path("proj/src/" + f.name), f.bytes);
     WriteAll(Path("proj/notes.txt"), "the author's notes\n");
     WriteAll(Path("docs/letter.txt"), "someone's letter\n");
-    for (const char* name : {"morvane.js", "morvane.wasm", "page.js", "page.css"}) WriteAll(Path(std::string("site/") + name), name);
+    for (const char* name :
+         {"morvane.js", "morvane.wasm", "page.js", "page.css", "touch.js", "stories.js", "controls.css"})
+      WriteAll(Path(std::string("site/") + name), name);
     WriteAll(Path("site/index.html"), "<html><head><title>x</title></head></html>\n");
     fs::create_directories(Path("tmp"));
     if (!saved_) {
@@ -317,7 +319,8 @@ TEST_F(KitScene, OnlyTheGamesOwnFilesLeaveADisk) {
   // Each file of the site with its gzip and brotli forms beside it; the icon from the sign.
   std::set<std::string> site;
   for (const char* name :
-       {"index.html", "morvane.js", "morvane.wasm", "page.js", "page.css", "game.tar", "favicon.png"})
+       {"index.html", "morvane.js", "morvane.wasm", "page.js", "page.css", "touch.js", "stories.js", "controls.css",
+        "game.tar", "favicon.png"})
     site.insert({name, std::string(name) + ".gz", std::string(name) + ".br"});
   EXPECT_EQ(Names(Path("page")), site);
 

@@ -851,6 +851,36 @@ TEST(KorvexStories, SaveRestartLoseAndLoadBringsTheStoryBack) {
   EXPECT_EQ(world::MessageLine(21), "Na n\xA0hrobku je n\xA0pis '" + stories::TombstoneCode() + "'.");
 }
 
+// Unsaved progress is what a save would keep and no story file holds yet: a step or a
+// taken item since the new game, the last save or the last load; a lost story has none.
+TEST(KorvexStories, ProgressIsUnsavedFromAChangeUntilTheNextSaveOrLoad) {
+  const std::string title = "key esc\nwait 500\n";
+  const std::string save = kMenuSave + "key space\ntype A\nkey enter\nwait 300\n";
+  const std::string load = kMenuLoad + "key space\nwait 300\n";
+  const std::string lose = kNorthArm + ClickCell(8, 1) + ClickCell(1, 3) + "wait 7000\n";
+  struct Case {
+    const char* name;
+    std::string script;
+    bool unsaved;
+  };
+  const Case cases[] = {
+      {"the title", "wait 100\n", false},
+      {"a new game", title, false},
+      {"a step", title + kEastArm, true},
+      {"a taken item", title + kEastArm + ClickCell(3, 1) + ClickCell(1, 3), true},
+      {"a step, then a save", title + kEastArm + save, false},
+      {"a save, then a step", title + save + kEastArm, true},
+      {"a save, a step, then a load", title + save + kEastArm + load, false},
+      {"a step, then a restart", title + kEastArm + kMenuRestart, false},
+      {"a lost story", title + lose, false},
+  };
+  for (const auto& c : cases) {
+    testing_support::FixtureGameDir game;
+    EXPECT_EQ(RunKorvexInProcess(c.script), platform::kExitScriptUsedUp) << c.name;
+    EXPECT_EQ(stories::StoryUnsaved(), c.unsaved) << c.name;
+  }
+}
+
 TEST(KorvexStories, ADamagedStoryLoadsSafely) {
   testing_support::FixtureGameDir game;
   // The hero off the map, unknown items carried and lying at the start place, whose exits

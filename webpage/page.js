@@ -44,7 +44,9 @@
   const scalingButton = document.getElementById('scaling');
   let scaling = 'whole';
   try {
-    scaling = localStorage.getItem('morvane-scaling') === 'fit' ? 'fit' : 'whole';
+    const chosen = localStorage.getItem('morvane-scaling');
+    // A phone's screen is filled: whole steps of its dense pixels leave the picture small.
+    scaling = chosen === 'fit' || (!chosen && matchMedia('(pointer: coarse)').matches) ? 'fit' : 'whole';
   } catch (error) {
     // no storage: whole steps each time
   }

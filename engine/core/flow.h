@@ -39,6 +39,9 @@ void PlayLoop();
 void GameMenu();
 void ShutDown();
 void RunKorvex();  // the whole program
+// The running story holds progress that no story file keeps (stories::StoryUnsaved): what
+// the browser's page asks before it is left.
+bool UnsavedProgress();
 // Every state of the engine (world, game data, stories, commands, rules, movement, the
 // play screen, the flow, the graphics settings) as a fresh process has it, so that the
 // game can run again in the same process: the tests, fuzzing, the soak and the kit.

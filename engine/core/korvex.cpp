@@ -78,8 +78,12 @@ void OuterLoop() {
     }
     screens::PlayScreen.FrameMode = screens::kFrameRaised;
     board::Board.WalkKeyConsumed = false;
-    if (Flow.MenuMode == kMenuRestart || (Flow.MenuMode == kMenuReturn && !board::Board.GameInProgress)) NewGame();
+    const bool newGame =
+        Flow.MenuMode == kMenuRestart || (Flow.MenuMode == kMenuReturn && !board::Board.GameInProgress);
+    if (newGame) NewGame();
     EnterPlayScreen();
+    // A new story begins as its first play screen shows it (the start place visited).
+    if (newGame) stories::NoteStoryKept();
     PlayLoop();
     devices::MouseHide();
     // A won story plays the ending, which ends the program.
@@ -302,6 +306,8 @@ std::array<uint8_t, 10> CodeFlagsOfSeed(uint32_t seed) {
   world::DrawCodeFlags(flags, [&](uint32_t range) { return random.Next(range); });
   return flags;
 }
+
+bool UnsavedProgress() { return stories::StoryUnsaved(); }
 
 void RunKorvex() {
   ResetEngine();

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/stories/story_file.h"
+
 namespace stories {
 
 // The ten capital letters of the tombstone: "A" stepped up by one at each code flag 1.
@@ -19,6 +21,14 @@ bool ShowLoadSaveScreen(StoryScreenMode mode);
 
 // The name of the screen's exit row, set at every new game.
 void ResetExitRowName();
+
+// Whether the running story holds progress that no story file keeps: a story is being
+// played and its world is not the one it was last saved, loaded or begun with. (The page
+// asks before it is left.)
+bool StoryUnsaved();
+// The world as it is now is the one a story file keeps (a new game's; a save and a load
+// note theirs).
+void NoteStoryKept();
 
 // ---- inside the saved stories ----
 
@@ -34,6 +44,7 @@ struct StoriesState {
   StoryScreenMode Mode = kLoadScreen;      // the open screen's mode
   bool Done = false;                       // this visit loaded or saved a story
   uint8_t KeyCode = 0;                     // the last key code the screen read
+  StoryBytes Kept{};                       // the world as last saved, loaded or begun
 };
 extern StoriesState Stories;
 

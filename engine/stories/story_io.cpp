@@ -69,12 +69,20 @@ void ReadStory(std::string_view fileName) {
   // program ends and never uses it.
   if (!DecodeStory(bytes.data(), world::World)) StoryFileFailure();
   board::Board.GameInProgress = true;
+  NoteStoryKept();
 }
 
 void WriteStory(std::string_view fileName) {
   const StoryBytes bytes = EncodeStory(world::World);
   ReplaceFileWith(fileName, bytes.data(), bytes.size());
+  Stories.Kept = bytes;
 }
+
+// A loaded story is kept as it was decoded: the fields a damaged file had mended count as
+// what was loaded.
+void NoteStoryKept() { Stories.Kept = EncodeStory(world::World); }
+
+bool StoryUnsaved() { return board::Board.GameInProgress && EncodeStory(world::World) != Stories.Kept; }
 
 void WriteStoryDirectory() {
   // Another korvex may have saved in this folder since the screen was opened: under the

@@ -23,7 +23,8 @@ namespace kit {
 namespace {
 
 // What the site takes from the browser build as it is; index.html gets the title.
-const char* const kPageProgram[] = {"morvane.js", "morvane.wasm", "page.js", "page.css"};
+const char* const kPageProgram[] = {"morvane.js", "morvane.wasm", "page.js",     "page.css",
+                                    "touch.js",   "stories.js",   "controls.css"};
 constexpr int kTarBlock = 512;
 
 // The browser build's site when none is named: build-web/site/ of the source tree whose
