@@ -414,6 +414,29 @@ TEST(KitStudio, CheckAndBuildNameAPlantedErrorAtItsLineAndABuildServesTheDisk) {
   EXPECT_NE(client->Get("/play/game.tar")->body.find("story.005"), std::string::npos);
 }
 
+TEST(KitStudio, SolveAnswersTheWinAndTheLimitsAsCommandLists) {
+  TorvinaCopy game;
+  StudioProcess studio(game.src.string());
+  auto client = studio.Client();
+  const Json whole = Body(client->Post("/api/solve", "", "application/json"));
+  ASSERT_TRUE(whole["win"].is_array()) << whole.dump();
+  int commands = 0;
+  for (const auto& step : whole["win"]) {
+    const std::string s = step.get<std::string>();
+    commands += s.rfind("walk ", 0) != 0 && s.rfind("travel ", 0) != 0;
+  }
+  EXPECT_EQ(commands, 37);
+  EXPECT_EQ(whole["win"].back(), "Spoj prsten a ruku princezny");
+  EXPECT_TRUE(whole["dead_ends"].empty());
+  EXPECT_TRUE(whole["records"].empty());
+  EXPECT_NE(whole["summary"]["message"].get<std::string>().find("can be won in 37 commands"), std::string::npos);
+  // A budget of states that stops the search says so.
+  const Json cut = Body(client->Post("/api/solve", R"({"budget":"50"})", "application/json"));
+  ASSERT_FALSE(cut["records"].empty()) << cut.dump();
+  EXPECT_EQ(cut["records"][0]["id"], "limit-reached");
+  EXPECT_EQ(client->Post("/api/solve", R"({"budget":"soon"})", "application/json")->status, 400);
+}
+
 TEST(KitStudio, AChangeOnDiskByAnotherProgramIsPushedAsAnEvent) {
   TorvinaCopy game;
   StudioProcess studio(game.src.string());
