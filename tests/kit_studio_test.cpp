@@ -479,6 +479,14 @@ TEST(KitStudio, AFolderNewOrEmptyStartsAsANewGameAndASignalEndsItWithExitCodeZer
     EXPECT_EQ(Body(client->Post("/api/build", "", "application/json"))["ok"], true);
     EXPECT_EQ(studio.End(sig), 0) << sig;
   }
+  // A port another studio listens on is refused.
+  TorvinaCopy game;
+  StudioProcess first(game.src.string());
+  const auto taken = testing_support::RunBuiltProgram(
+      "morvane-kit", {"studio", game.src.string(), "--no-open", "--port", std::to_string(first.Port())},
+      game.dir.path());
+  EXPECT_EQ(taken.exitCode, 2);
+  EXPECT_NE(taken.err.find("cannot listen"), std::string::npos) << taken.err;
   // A folder that is neither empty nor a source is refused.
   TempDir other;
   other.Write("notes.txt", "mine");
