@@ -332,6 +332,28 @@ TEST(KitStudio, EditsChangeOnlyTheirOwnLinesAndThePutOfBeforeRestoresEveryByte) 
         200);
     EXPECT_EQ(Contents(game.src), original) << c.what;
   }
+  // Files written otherwise: line ends CR LF and no line end at the end; keys only in the
+  // root; an entry of a list on a line of its own.
+  struct Planted {
+    const char* text;
+    const char* ops;
+    const char* expected;
+  } planted[] = {
+      {"[a]\r\nx = 1\r\ny = { p = 1, q = 2 }",
+       R"([{"set":["b","c"],"value":1.5},{"set":["d"],"value":"e"},{"remove":["a","y","p"]}])",
+       "d = \"e\"\r\n[a]\r\nx = 1\r\ny = { q = 2 }\r\n\r\n[b]\r\nc = 1.5\r\n"},
+      {"name = \"A\"  # the name\n", R"([{"set":["banner"],"value":"B"},{"set":["name"],"value":"C"}])",
+       "name = \"C\"  # the name\nbanner = \"B\"\n"},
+      {"m = [\n  1,\n  2,\n]\n", R"([{"remove":["m",1]}])", "m = [\n  1,\n]\n"},
+  };
+  for (const auto& p : planted) {
+    ASSERT_EQ(client->Put("/api/file?path=planted.toml", p.text, "text/plain")->status, 200);
+    const Json body = {{"path", "planted.toml"}, {"ops", Json::parse(p.ops)}};
+    const auto r = client->Post("/api/edit", body.dump(), "application/json");
+    ASSERT_EQ(r->status, 200) << p.ops << ": " << r->body;
+    EXPECT_EQ(ReadAll(game.src / "planted.toml"), p.expected) << p.ops;
+  }
+  ASSERT_EQ(client->Delete("/api/file?path=planted.toml")->status, 200);
   // What cannot be done is refused, and the file stays.
   const char* refused[] = {
       R"([{"set":["places","square"],"value":"x"}])",          // a whole table
