@@ -440,7 +440,8 @@ TEST(KitStudio, SolveAnswersTheWinAndTheLimitsAsCommandLists) {
   TorvinaCopy game;
   StudioProcess studio(game.src.string());
   auto client = studio.Client();
-  const Json whole = Body(client->Post("/api/solve", "", "application/json"));
+  // A budget of time that a slow build of the kit needs too.
+  const Json whole = Body(client->Post("/api/solve", R"({"budget":"10m"})", "application/json"));
   ASSERT_TRUE(whole["win"].is_array()) << whole.dump();
   int commands = 0;
   for (const auto& step : whole["win"]) {

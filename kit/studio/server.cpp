@@ -22,6 +22,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -270,6 +271,7 @@ struct Studio::Impl {
   std::set<pid_t> searches;
 
   std::thread watcher;
+  std::promise<void> watching;  // kept once the watch is set up (or could not be)
   int stopPipe[2] = {-1, -1};
   std::atomic<bool> stopping{false};
 
@@ -750,6 +752,7 @@ struct Studio::Impl {
           if (first) {
             first = false;
             last = Take(files);
+            watching.set_value();
             return true;
           }
           Snapshot now = Take(files);
@@ -760,6 +763,7 @@ struct Studio::Impl {
           return !stopping;
         },
         error);
+    if (first) watching.set_value();  // the watch could not start: the studio serves all the same
     if (!ended && !stopping)
       std::fprintf(stderr, "morvane-kit studio: the watch of %s ended: %s\n", src.c_str(), error.c_str());
   }
@@ -861,6 +865,8 @@ int Studio::Bind(std::string& error) {
     return 0;
   }
   impl_->watcher = std::thread([this] { impl_->Watch(); });
+  // Ready means watched: a change made once the address is out is seen.
+  impl_->watching.get_future().wait();
   return impl_->port;
 }
 
