@@ -26,8 +26,7 @@ class Studio {
   Studio& operator=(const Studio&) = delete;
 
   // Binds 127.0.0.1 and starts the watch of the source (a change made once this has
-  // returned is seen); the port, or 0 when it cannot be
-  // bound (error says why).
+  // returned is seen); the port, or 0 when it cannot be bound (error says why).
   int Bind(std::string& error);
   // Serves until Stop(); call after Bind.
   void Serve();
