@@ -6,7 +6,6 @@
 #include "kit/studio/server.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/random.h>
 #include <sys/socket.h>
@@ -20,6 +19,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <future>
@@ -306,9 +306,9 @@ struct Studio::Impl {
   }
 
   // ---- static files ----
-  void ServeFile(const httplib::Request& req, httplib::Response& res, const std::string& folder,
-                 const std::string& name, const std::string& bytes) {
-    (void)folder;
+  // A file of the page or the engine, with its ETag (a browser that has it gets 304).
+  void ServeFile(const httplib::Request& req, httplib::Response& res, const std::string& name,
+                 const std::string& bytes) {
     const std::string etag = ETagOf(bytes);
     res.set_header("ETag", etag);
     if (req.get_header_value("If-None-Match") == etag) {
@@ -336,7 +336,7 @@ struct Studio::Impl {
       res.set_content(*bytes, ContentType(name).c_str());
       return;
     }
-    ServeFile(req, res, options.pageDir, name, *bytes);
+    ServeFile(req, res, name, *bytes);
   }
 
   void Play(const httplib::Request& req, httplib::Response& res, const std::string& name) {
@@ -360,7 +360,7 @@ struct Studio::Impl {
       return;
     }
     res.headers.erase("Cache-Control");
-    ServeFile(req, res, options.engineDir, name, *bytes);
+    ServeFile(req, res, name, *bytes);
   }
 
   // ---- the API ----
