@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/action/action.h"
@@ -107,6 +108,9 @@ class Solver {
 // the dead ends (those found so far when it stopped early). Returns solve's exit code.
 int PrintSolveReport(std::FILE* out, const Solver& solver, const SolveReport& report, const SolveOptions& options,
                      uint32_t seed, const std::array<uint8_t, 10>& codeFlags);
+
+// --budget N (states) or TIME (90s, 2m, 1h) into options; false for another value.
+bool ParseBudget(std::string_view value, SolveOptions& options);
 
 std::string ItemText(const world::GameData& tables, world::ItemId item);
 std::string PlaceText(const world::GameData& tables, world::Place p);

@@ -205,6 +205,8 @@ std::optional<uint64_t> WholeNumber(std::string_view text) {
   return v;
 }
 
+}  // namespace
+
 // --budget N: states; --budget TIME: a whole number of seconds, minutes or hours (90s,
 // 2m, 1h). Each sets its own limit; the other keeps its default.
 bool ParseBudget(std::string_view value, SolveOptions& options) {
@@ -221,6 +223,8 @@ bool ParseBudget(std::string_view value, SolveOptions& options) {
   options.budget = size_t(*v);
   return true;
 }
+
+namespace {
 
 // A time as --budget takes it.
 std::string TimeArgument(double seconds) {
