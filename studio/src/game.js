@@ -1,0 +1,1 @@
+export default {id: 'game', title: 'Game', mount(element) { element.textContent = 'Game'; return {}; }};

@@ -1,0 +1,1 @@
+export default {id: 'items', title: 'Items', mount(element) { element.textContent = 'Items'; return {}; }};

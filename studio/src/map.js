@@ -1,0 +1,1 @@
+export default {id: 'map', title: 'Map', mount(element) { element.textContent = 'Map'; return {}; }};

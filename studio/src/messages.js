@@ -1,0 +1,1 @@
+export default {id: 'messages', title: 'Messages', mount(element) { element.textContent = 'Messages'; return {}; }};

@@ -1,0 +1,1 @@
+export default {id: 'pictures', title: 'Pictures', mount(element) { element.textContent = 'Pictures'; return {}; }};

@@ -1,0 +1,1 @@
+export default {id: 'problems', title: 'Problems', mount(element) { element.textContent = 'Problems'; return {}; }};

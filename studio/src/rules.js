@@ -1,0 +1,1 @@
+export default {id: 'rules', title: 'Rules', mount(element) { element.textContent = 'Rules'; return {}; }};

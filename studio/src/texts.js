@@ -1,0 +1,1 @@
+export default {id: 'texts', title: 'Texts', mount(element) { element.textContent = 'Texts'; return {}; }};
