@@ -127,11 +127,12 @@ export default {
       if (paths.some(p => /\.png$/i.test(p))) ++version;
       if ([kPath, 'rules.toml', 'verbs.toml', 'messages.txt'].some(p => paths.includes(p)) || paths.some(p => /\.png$/i.test(p))) load();
     });
-    let loaded = false;
+    let ready = null;  // the first load, which a reveal waits for
+    const ensure = () => (ready ||= load());
     return {
-      show: () => { if (!loaded) { loaded = true; return load(); } },
+      show: ensure,
       async reveal(what) {
-        if (!loaded) { loaded = true; await load(); }
+        await ensure();
         if (what.key) open(what.key);
       },
     };

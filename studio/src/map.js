@@ -229,11 +229,12 @@ export default {
     }
 
     studio.on('changed', ({paths}) => { if (paths.includes(kPath) || paths.includes('items.toml')) load(); });
-    let loaded = false;
+    let ready = null;  // the first load, which a reveal waits for
+    const ensure = () => (ready ||= load());
     return {
-      show: () => { if (!loaded) { loaded = true; return load(); } },
+      show: ensure,
       async reveal(what) {
-        if (!loaded) { loaded = true; await load(); }
+        await ensure();
         const place = what.key && w.byKey.get(what.key);
         if (place && Array.isArray(place.at)) choose(place.at[0], place.at[1]);
         else if (what.at) choose(what.at[0], what.at[1]);

@@ -44,9 +44,9 @@ export default {
     let metrics = null, chars = new Set();
     const decorate = state => messageDecorations(metrics, chars)(state);
     const editor = createTextEditor(holder, studio, {path: kPath, decorate, label: () => 'typing in messages.txt'});
-    let loaded = false;
+    let ready = null;  // the first load, which a reveal waits for
     studio.metrics().then(m => { metrics = m; chars = codePage(m); editor.redecorate(); }).catch(() => {});
-    const ensure = async () => { if (!loaded) { loaded = true; await editor.load(); } };
+    const ensure = () => (ready ||= editor.load());
     return {
       editor,
       show: ensure,

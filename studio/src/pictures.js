@@ -75,11 +75,12 @@ export default {
       if (paths.some(p => /\.png$/i.test(p))) ++version;
       if (paths.some(p => p === 'places.toml' || p === 'screens.toml' || /\.png$/i.test(p))) load();
     });
-    let loaded = false;
+    let ready = null;  // the first load, which a reveal waits for
+    const ensure = () => (ready ||= load());
     return {
-      show: () => { if (!loaded) { loaded = true; return load(); } },
+      show: ensure,
       async reveal(what) {
-        if (!loaded) { loaded = true; await load(); }
+        await ensure();
         const p = list.find(entry => entry.file === what.key);
         if (p) open(p.id);
       },

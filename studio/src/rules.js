@@ -164,11 +164,12 @@ export default {
     studio.on('changed', ({paths}) => {
       if ([kPath, 'verbs.toml', 'items.toml', 'places.toml', 'messages.txt'].some(p => paths.includes(p))) load();
     });
-    let loaded = false;
+    let ready = null;  // the first load, which a reveal waits for
+    const ensure = () => (ready ||= load());
     return {
-      show: () => { if (!loaded) { loaded = true; return load(); } },
+      show: ensure,
       async reveal(what) {
-        if (!loaded) { loaded = true; await load(); }
+        await ensure();
         if (typeof what.key === 'number') {
           chosen = what.key;
           verbFilter.value = ''; itemFilter.value = ''; placeFilter.value = '';

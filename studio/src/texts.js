@@ -41,11 +41,12 @@ export default {
     const editor = createTextEditor(holder, studio, {path: kTexts[0][0], decorate});
     studio.metrics().then(m => { chars = codePage(m); editor.redecorate(); }).catch(() => {});
     const buttons = new Map();
-    let current = null;
-    async function open(path) {
+    let current = null, opening = Promise.resolve();
+    function open(path) {
       current = path;
       for (const [p, b] of buttons) b.setAttribute('aria-selected', String(p === path));
-      await editor.load(path);
+      opening = opening.then(() => editor.load(path));
+      return opening;
     }
     fill(choose, kTexts.map(([path, title]) => {
       const b = el('button', {type: 'button', role: 'tab', 'data-path': path, onclick: () => open(path)}, title, el('small', {}, ` ${path}`));
@@ -59,6 +60,7 @@ export default {
         const path = what.key || what.file;
         if (path && path !== current) await open(path);
         else if (!current) await open(kTexts[0][0]);
+        await opening;
         if (what.line) editor.goToLine(what.line);
       },
     };
