@@ -104,7 +104,7 @@ export async function readImage(file) {
 
 // The import panel: a file chooser, the conversion method, the original and the converted
 // picture side by side, and a button that writes the PNG. onSave(bytes) writes it.
-export function importPanel(el, {width, height, palette, scale = 2, onSave, saveLabel = 'Save'}) {
+export function importPanel(el, {width, height, palette, scale = width > 200 ? 1 : 2, onSave, saveLabel = 'Save'}) {
   let bitmap = null, converted = null;
   const method = el('select', {name: 'method', onchange: () => preview()},
     el('option', {value: 'nearest'}, 'nearest colour'), el('option', {value: 'dither'}, 'ordered dither (Bayer)'));

@@ -235,7 +235,7 @@ export function createStudio({token = tokenOfAddress(), fetchImpl = (...args) =>
   // Writes a whole file (a text as the author typed it, a picture) and keeps it for undo.
   async function write(path, content, label = `write ${path}`) {
     const binary = typeof content !== 'string';
-    const before = binary ? await bytes(path) : await text(path);
+    const before = binary ? await bytes(path) : await text(path, true);
     if (sameBytes(before, content)) return {ok: true, unchanged: true};
     const answer = await writing(() => put(path, content));
     record({path, before, after: content, binary, label});
@@ -262,8 +262,11 @@ export function createStudio({token = tokenOfAddress(), fetchImpl = (...args) =>
     changed([entry.path], expect === 'after' ? 'undo' : 'redo');
     return true;
   }
-  const undo = () => step(undoStack, redoStack, 'after', 'before');
-  const redo = () => step(redoStack, undoStack, 'before', 'after');
+  // One step at a time: a second click waits for the first to finish, then takes the next.
+  let steps = Promise.resolve();
+  const queued = fn => (steps = steps.catch(() => {}).then(fn));
+  const undo = () => queued(() => step(undoStack, redoStack, 'after', 'before'));
+  const redo = () => queued(() => step(redoStack, undoStack, 'before', 'after'));
 
   // --- changes made on disk by other programs -----------------------------------------
   async function onDiskChange(paths) {

@@ -37,7 +37,7 @@ function start() {
     }
     const entry = mounted.get(id);
     if (entry.pane.show) entry.pane.show();
-    history.replaceState(null, '', `#${id}${location.search ? '' : ''}`);
+    history.replaceState(null, '', `${location.search}#${id}`);
     return entry;
   }
 
@@ -82,6 +82,8 @@ function start() {
   });
   document.addEventListener('keydown', event => {
     if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
+    // A field being typed in keeps its own undo until its change is written.
+    if (event.target.matches && event.target.matches('input, textarea, select')) return;
     const key = event.key.toLowerCase();
     if (key === 'z' || key === 'y') {
       event.preventDefault();
@@ -97,6 +99,7 @@ function start() {
   studio.play = play;
 
   studio.listen();
+  studio.on('connection', c => { if (!c.ok) buildState.textContent = 'the studio\'s server does not answer'; });
   studio.files().then(list => {
     document.getElementById('source').textContent = `${list.length} files`;
   }).catch(error => {

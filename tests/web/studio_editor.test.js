@@ -161,13 +161,17 @@ test('on a new game, a place and an exit added on the map and undone leave every
   await page.waitForSelector('#pane-map .cell[data-key="garden"] .exit-east.two-way', {timeout: kWait});
   await saved(page);
   const places = fs.readFileSync(path.join(src, 'places.toml'), 'utf8');
-  assert.match(places, /\[places\.cellar\]\nat = \[6, 7\]\nname = "Sklep"\nexits = \["west"\]\n/);
+  assert.match(places, /\[places\.cellar\]\nat = \[6, ?7\]\nname = "Sklep"\nexits = \["west"\]\n/);
   assert.notStrictEqual(places, files['places.toml'].toString());
-  // Undo everything, from the bar.
-  while (!(await page.$eval('#undo', b => b.disabled))) {
+  // Undo everything, from the bar: the exits, then the place.
+  for (const step of ['both ways', 'new place cellar']) {
+    assert.match(await page.$eval('#undo', b => b.title), new RegExp(step));
+    const title = await page.$eval('#undo', b => b.title);
     await page.click('#undo');
+    await page.waitForFunction(t => document.querySelector('#undo').title !== t, {timeout: kWait}, title);
     await saved(page);
   }
+  assert.ok(await page.$eval('#undo', b => b.disabled), 'nothing left to undo');
   await page.waitForFunction(() => !document.querySelector('#pane-map .cell[data-key="cellar"]'), {timeout: kWait});
   assert.deepStrictEqual(Object.keys(snapshot(src)).sort(), Object.keys(files).sort());
   for (const [name, bytes] of Object.entries(snapshot(src))) assert.ok(bytes.equals(files[name]), `${name} is as it was`);
