@@ -96,10 +96,12 @@ export default {
       fill(grid, cells);
     }
 
-    function choose(x, y) {
+    function choose(x, y, announce = true) {
       chosen = [x, y];
       renderGrid();
       renderForm();
+      const place = w.byCell.get(`${x},${y}`);
+      if (announce && place) studio.select({kind: 'place', key: place.key, from: 'map'});
     }
 
     function renderForm() {
@@ -236,8 +238,8 @@ export default {
       async reveal(what) {
         await ensure();
         const place = what.key && w.byKey.get(what.key);
-        if (place && Array.isArray(place.at)) choose(place.at[0], place.at[1]);
-        else if (what.at) choose(what.at[0], what.at[1]);
+        if (place && Array.isArray(place.at)) choose(place.at[0], place.at[1], false);
+        else if (what.at) choose(what.at[0], what.at[1], false);
       },
     };
   },
