@@ -29,12 +29,14 @@ export function textWidth(metrics, s) {
 
 // Whether a place's name fits the place-name box: one line of its width, or two lines
 // split as the box splits them, at the space nearest the middle with the first line cut
-// after `chars` characters. {fits, width, lines: [..], reason}.
+// after `first_line_chars` characters. {fits, width, lines: [..], reason}.
 export function placeNameFit(metrics, name) {
   const box = metrics.place_name_box;
-  const lineWidth = box.width, cut = box.chars || 15;
+  const lineWidth = box.width, cut = box.first_line_chars || 15;
   const width = textWidth(metrics, name);
   if (!name) return {fits: true, width, lines: []};
+  const limit = metrics.names && metrics.names.place;
+  if (limit && [...name].length > limit) return {fits: false, width, lines: [name], reason: `${[...name].length} characters, at most ${limit}`};
   const lines = Math.floor(width / lineWidth);
   if (lines === 0) return {fits: true, width, lines: [name]};
   if (lines >= 2) {
