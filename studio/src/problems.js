@@ -61,7 +61,9 @@ export default {
         (answer.win ? `won in ${answer.win.length} commands` : 'no win found');
       fill(solveList, (answer.records || []).map(item));
       const walks = (answer.win || []).filter(c => /^(walk|go) /.test(c)).length;
-      fill(win, answer.win ? commands(`Shortest win: ${answer.win.length - walks} commands, ${walks} walks`, answer.win) : el('p', {class: 'error'}, 'No way to win was found.'));
+      const stopped = (answer.records || []).some(r => r.severity === 'error');
+      fill(win, answer.win ? commands(`Shortest win: ${answer.win.length - walks} commands, ${walks} walks`, answer.win) :
+        stopped ? null : el('p', {class: 'error'}, 'No way to win was found.'));
       fill(deadEnds, (answer.dead_ends || []).map((d, i) => commands(`Dead end ${i + 1}: ${d.reason}`, d.way)));
     });
     return {};
