@@ -141,6 +141,36 @@ test('a problem planted by another program shows in the problems pane and its li
   assert.deepStrictEqual(errors, []);
 });
 
+test('the map says of a place name whether it fits the place-name box as the kit\'s check does', async () => {
+  const src = copyOfTorvina();
+  const {page, errors} = await openStudio(src);
+  await page.waitForSelector('#pane-map .cell[data-key="smithy"]', {timeout: kWait});
+  await page.click('#pane-map .cell[data-key="smithy"]');
+  // Each near a limit: a line just over the box's width, a first line cut after its
+  // characters, a name split where the box splits it.
+  const names = ['Stará kovárna', 'Kovárna u velkého kovadla', 'Ves u kovárny v horách', 'Kovárnapodhorou',
+                 'Kilijilijilijili Kovářova', 'Kovárna a mlýn u potoka', 'Kovárnapodhorouuvelkéhokovadla'];
+  const verdicts = [];
+  for (const name of names) {
+    const field = '#pane-map .place-form input[name="name"]';
+    await page.waitForSelector(field, {timeout: kWait});
+    await page.$eval(field, i => (i.value = ''));
+    await page.type(field, name);
+    const live = await page.$eval('#pane-map .place-form .check', c => !c.classList.contains('error'));
+    const built = await page.$eval('#build-state', b => b.textContent);
+    await page.keyboard.press('Tab');
+    // The check of the source with that name: after the next build.
+    await page.waitForFunction(b => /^built #/.test(document.querySelector('#build-state').textContent) &&
+                               document.querySelector('#build-state').textContent !== b, {timeout: kWait}, built);
+    await page.waitForFunction(n => document.querySelector('#pane-map .place-form input[name="name"]')?.value === n, {timeout: kWait}, name);
+    const kit = !(await page.$('#pane-problems .problem[data-id="place-name-fit"]'));
+    verdicts.push(live);
+    assert.strictEqual(live, kit, `'${name}': the map says ${live ? 'fits' : 'does not fit'}, the check ${kit ? 'fits' : 'does not fit'}`);
+  }
+  assert.ok(verdicts.includes(true) && verdicts.includes(false), 'the names both fit and do not');
+  assert.deepStrictEqual(errors, []);
+});
+
 test('on a new game, a place and an exit added on the map and undone leave every file as it was', async () => {
   const src = path.join(temporaryDir('studio-new'), 'game');
   const {page, errors} = await openStudio(src);
