@@ -54,7 +54,7 @@
 namespace kit::studio {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 std::string NewToken() {
   uint8_t bytes[16];

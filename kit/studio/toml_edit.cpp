@@ -15,7 +15,7 @@ namespace kit::studio {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 bool IsBareKey(const std::string& key) {
   if (key.empty()) return false;
