@@ -20,10 +20,18 @@ export function missingCharacters(set, s) {
   return out;
 }
 
+// A text's width in pixels at the boxes' size: its characters' advances in font units
+// added up and rounded half up once, as the engine's font measures (the sum of each
+// character's rounded width can be a pixel or more off).
 export function textWidth(metrics, s) {
-  const widths = metrics.font.widths;
+  const font = metrics.font;
+  if (font.units && font.units_per_size) {
+    let units = 0;
+    for (const ch of s) units += font.units[ch] || 0;
+    return Math.floor((units * font.size + Math.floor(font.units_per_size / 2)) / font.units_per_size);
+  }
   let width = 0;
-  for (const ch of s) width += widths[ch] || 0;
+  for (const ch of s) width += font.widths[ch] || 0;
   return width;
 }
 

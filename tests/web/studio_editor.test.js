@@ -148,7 +148,7 @@ test('the map says of a place name whether it fits the place-name box as the kit
   await page.click('#pane-map .cell[data-key="smithy"]');
   // Each near a limit: a line just over the box's width, a first line cut after its
   // characters, a name split where the box splits it.
-  const names = ['Stará kovárna', 'Kovárna u velkého kovadla', 'Ves u kovárny v horách', 'Kovárnapodhorou',
+  const names = ['Stará kovárna', 'Kovárna u velkého kovadla', 'Ves u kovárny v horách', 'Ves u kovárny na horách',
                  'Kilijilijilijili Kovářova', 'Kovárna a mlýn u potoka', 'Kovárnapodhorouuvelkéhokovadla'];
   const verdicts = [];
   for (const name of names) {
