@@ -414,6 +414,29 @@ TEST(KitStudio, CheckAndBuildNameAPlantedErrorAtItsLineAndABuildServesTheDisk) {
   EXPECT_NE(client->Get("/play/game.tar")->body.find("story.005"), std::string::npos);
 }
 
+TEST(KitStudio, SolveAnswersTheWinAndTheLimitsAsCommandLists) {
+  TorvinaCopy game;
+  StudioProcess studio(game.src.string());
+  auto client = studio.Client();
+  const Json whole = Body(client->Post("/api/solve", "", "application/json"));
+  ASSERT_TRUE(whole["win"].is_array()) << whole.dump();
+  int commands = 0;
+  for (const auto& step : whole["win"]) {
+    const std::string s = step.get<std::string>();
+    commands += s.rfind("walk ", 0) != 0 && s.rfind("travel ", 0) != 0;
+  }
+  EXPECT_EQ(commands, 37);
+  EXPECT_EQ(whole["win"].back(), "Spoj prsten a ruku princezny");
+  EXPECT_TRUE(whole["dead_ends"].empty());
+  EXPECT_TRUE(whole["records"].empty());
+  EXPECT_NE(whole["summary"]["message"].get<std::string>().find("can be won in 37 commands"), std::string::npos);
+  // A budget of states that stops the search says so.
+  const Json cut = Body(client->Post("/api/solve", R"({"budget":"50"})", "application/json"));
+  ASSERT_FALSE(cut["records"].empty()) << cut.dump();
+  EXPECT_EQ(cut["records"][0]["id"], "limit-reached");
+  EXPECT_EQ(client->Post("/api/solve", R"({"budget":"soon"})", "application/json")->status, 400);
+}
+
 TEST(KitStudio, AChangeOnDiskByAnotherProgramIsPushedAsAnEvent) {
   TorvinaCopy game;
   StudioProcess studio(game.src.string());
@@ -465,37 +488,91 @@ TEST(KitStudio, AFolderNewOrEmptyStartsAsANewGameAndASignalEndsItWithExitCodeZer
   EXPECT_EQ(run.out, "");
 }
 
-TEST(KitStudio, APlayedSessionBecomesATestThatPlaysTheSameCommands) {
+TEST(KitStudio, ThePageAndTheEngineAreServedWithTheTokenInTheirReferences) {
   TorvinaCopy game;
-  // The session: a test played to its input script, as the play pane records one.
+  TempDir page, engine;
+  page.Write("index.html", "<script src=\"studio.js?token=__MORVANE_TOKEN__\"></script>");
+  page.Write("studio.js", "export {};\n");
+  engine.Write("index.html",
+               "<link href=\"page.css\"><script src=\"morvane.js?v=2\"></script><a href=\"https://example.org/\">");
+  engine.Write("page.css", "body {}\n");
+  ::setenv("MORVANE_STUDIO_PAGE", page.path().c_str(), 1);
+  ::setenv("MORVANE_WEB_ENGINE", engine.path().c_str(), 1);
+  StudioProcess studio(game.src.string());
+  ::unsetenv("MORVANE_STUDIO_PAGE");
+  ::unsetenv("MORVANE_WEB_ENGINE");
+  auto client = studio.Client();
+  const std::string& token = studio.Token();
+  EXPECT_EQ(client->Get("/")->body, "<script src=\"studio.js?token=" + token + "\"></script>");
+  EXPECT_EQ(client->Get("/index.html")->body, client->Get("/")->body);
+  EXPECT_EQ(client->Get("/play/index.html")->body, "<link href=\"page.css?token=" + token +
+                                                       "\"><script src=\"morvane.js?v=2&token=" + token +
+                                                       "\"></script><a href=\"https://example.org/\">");
+  const auto script = client->Get("/studio.js");
+  EXPECT_EQ(script->body, "export {};\n");
+  EXPECT_EQ(script->get_header_value("X-Content-Type-Options"), "nosniff");
+  EXPECT_EQ(client->Get("/studio.js", {{"If-None-Match", script->get_header_value("ETag")}})->status, 304);
+  EXPECT_EQ(client->Get("/play/page.css")->body, "body {}\n");
+  EXPECT_EQ(client->Get("/api/files")->get_header_value("Cache-Control"), "no-store");
+  for (const char* missing : {"/nothing.js", "/play/nothing.js", "/..%2Fetc%2Fpasswd", "/play/..%2Findex.html"})
+    EXPECT_EQ(client->Get(missing)->status, 404) << missing;
+  // Nothing built yet: no game; the replay stored is served back.
+  EXPECT_EQ(client->Get("/play/game.tar")->status, 404);
+  EXPECT_EQ(client->Put("/api/replay", "wait 3100\nkey space\n", "text/plain")->status, 200);
+  EXPECT_EQ(client->Get("/play/input.txt")->body, "wait 3100\nkey space\n");
+}
+
+// The lines of a test file that play (no comments, expectations or shots).
+std::string PlayedLines(const std::string& test) {
+  std::string lines, line;
+  for (std::istringstream in(test); std::getline(in, line);)
+    if (!line.empty() && line[0] != '#' && line.rfind("expect", 0) != 0 && line.rfind("shot", 0) != 0)
+      lines += line + "\n";
+  return lines;
+}
+
+TEST(KitStudio, APlayedSessionBecomesATestOfTheSameCommandsThatPasses) {
+  TorvinaCopy game;
   const kit::LoadedGame loaded = kit::LoadGame(game.src.string());
   const auto tables = kit::GameTables(loaded.built.files);
-  const std::string played =
-      "seed 1\nwalk S\nwalk S\nwalk V\nwalk V\ndo Vezmi provaz\nsave 2 provaz\ngo Náves\nload 2\n"
-      "walk V\nwalk V\ndo Spoj provaz a křídlo mlýna\n";
+  StudioProcess studio(game.src.string());
+  auto client = studio.Client();
+  ASSERT_EQ(Body(client->Post("/api/build", "", "application/json"))["ok"], true);
+  // Torvina's walkthroughs as their input scripts: walks, commands with slots, a travel by
+  // the minimap, a story saved and loaded, the won and the lost endings.
+  const fs::path walkthroughs = fs::path(MORVANE_SOURCE_DIR) / "tests/walkthroughs/torvina";
+  struct Case {
+    const char* name;
+    const char* ending;
+  } cases[] = {
+      {"win", "expect ending won\n"}, {"lose_dragon", "expect ending lost\n"}, {"lose_pool", "expect ending lost\n"}};
+  for (const auto& c : cases) {
+    const std::string script = ReadAll(walkthroughs / (std::string(c.name) + ".txt"));
+    const Json answer =
+        Body(client->Post("/api/session-to-test", Json{{"script", script}, {"seed", 1}}.dump(), "application/json"));
+    ASSERT_TRUE(answer.contains("test")) << answer.dump();
+    const std::string written = answer["test"].get<std::string>();
+    EXPECT_EQ(PlayedLines(written), PlayedLines(ReadAll(walkthroughs / (std::string(c.name) + ".test")))) << c.name;
+    EXPECT_NE(written.find(c.ending), std::string::npos) << written;
+    EXPECT_NE(written.find("expect carrying "), std::string::npos) << written;
+    std::vector<kit::TestProblem> problems;
+    const kit::TestFile test = kit::ParseTestFile("session.test", written, *tables, problems);
+    ASSERT_TRUE(problems.empty()) << problems[0].message;
+    const kit::PlayResult played = kit::PlayTest(loaded.built.files, test, {});
+    EXPECT_TRUE(played.passed) << c.name << ": " << (played.failure ? played.failure->message : "");
+  }
+  // A go by the minimap.
+  const std::string session = "seed 1\nwalk S\nwalk S\nwalk V\nwalk V\ndo Vezmi provaz\ngo Náves\n";
   std::vector<kit::TestProblem> problems;
-  const kit::TestFile test = kit::ParseTestFile("session.test", played, *tables, problems);
-  ASSERT_TRUE(problems.empty());
+  const kit::TestFile test = kit::ParseTestFile("go.test", session, *tables, problems);
   kit::PlayOptions options;
   options.asScript = true;
   const kit::PlayResult result = kit::PlayTest(loaded.built.files, test, options);
   ASSERT_TRUE(result.passed) << result.failure->message;
-
-  StudioProcess studio(game.src.string());
-  auto client = studio.Client();
-  ASSERT_EQ(Body(client->Post("/api/build", "", "application/json"))["ok"], true);
   const Json answer = Body(
       client->Post("/api/session-to-test", Json{{"script", result.script}, {"seed", 1}}.dump(), "application/json"));
-  ASSERT_TRUE(answer.contains("test")) << answer.dump();
-  const std::string written = answer["test"].get<std::string>();
-  // Every line played, in order, then what holds at the end.
-  EXPECT_NE(written.find(played), std::string::npos) << written;
-  EXPECT_NE(written.find("expect carrying buchty"), std::string::npos) << written;
-  // The test written passes.
-  std::vector<kit::TestProblem> more;
-  const kit::TestFile again = kit::ParseTestFile("again.test", written, *tables, more);
-  ASSERT_TRUE(more.empty()) << more[0].message;
-  EXPECT_TRUE(kit::PlayTest(loaded.built.files, again, {}).passed);
+  EXPECT_EQ(PlayedLines(answer.value("test", "")), session);
+  EXPECT_EQ(client->Post("/api/session-to-test", R"({"script":"click here"})", "application/json")->status, 400);
 }
 
 }  // namespace

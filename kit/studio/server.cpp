@@ -801,7 +801,10 @@ struct Studio::Impl {
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
       if (res.body.empty()) {
         const int status = res.status;
-        SendError(res, status, status == 404 ? "no such file" : "the request cannot be answered");
+        SendError(res, status,
+                  status == 404   ? "no such file"
+                  : status == 413 ? "the request is too large (a form's body is read up to 8 KiB: send JSON)"
+                                  : "the request cannot be answered (HTTP " + std::to_string(status) + ")");
       }
     });
     server.set_payload_max_length(kMaxFileBytes + (1u << 20));
