@@ -60,7 +60,7 @@ export default {
       solveState.textContent = (answer.summary && answer.summary.message) ||
         (answer.win ? `won in ${answer.win.length} commands` : 'no win found');
       fill(solveList, (answer.records || []).map(item));
-      const walks = (answer.win || []).filter(c => /^(walk|go) /.test(c)).length;
+      const walks = (answer.win || []).filter(c => /^(walk|go|travel) /.test(c)).length;
       const stopped = (answer.records || []).some(r => r.severity === 'error');
       fill(win, answer.win ? commands(`Shortest win: ${answer.win.length - walks} commands, ${walks} walks`, answer.win) :
         stopped ? null : el('p', {class: 'error'}, 'No way to win was found.'));
