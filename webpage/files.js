@@ -9,6 +9,10 @@
 //
 // Module.morvaneInput, when set, names an input script beside the page; it is fetched into
 // /input/ before the start.
+//
+// A page whose address carries a token (?token=..., as the studio serves it) passes it on
+// with every file it fetches. In the studio's play pane (Module.morvaneStudio) nothing is
+// kept in the browser: the disk comes fresh from the studio with each build.
 
 // The files of a ustar archive: [{name, bytes}], ordinary files only.
 function morvaneReadTar(buffer) {
@@ -43,8 +47,14 @@ function morvaneSameBytes(path, bytes) {
   }
 }
 
+// The address of a file beside the page, with the page's token when it has one.
+function morvaneWithToken(url) {
+  const token = new URLSearchParams(location.search).get('token');
+  return token ? url + (url.includes('?') ? '&' : '?') + 'token=' + encodeURIComponent(token) : url;
+}
+
 async function morvaneFetch(url) {
-  const response = await fetch(url);
+  const response = await fetch(morvaneWithToken(url));
   if (!response.ok) throw new Error(url + ': ' + response.status + ' ' + response.statusText);
   return response.arrayBuffer();
 }
@@ -196,7 +206,8 @@ async function morvanePrepareFiles() {
   const game = morvaneFetch('game.tar');
   const script = Module['morvaneInput'] ? morvaneFetch(Module['morvaneInput']) : null;
   FS.mkdirTree(dir);
-  morvaneDb = await morvaneOpenDb();
+  if (Module['morvaneStudio']) FS.mkdirTree('/studio');
+  morvaneDb = Module['morvaneStudio'] ? null : await morvaneOpenDb();
   if (morvaneDb) {
     try {
       for (const file of await morvaneStoredFiles()) FS.writeFile(file.path, file.bytes);
@@ -208,7 +219,7 @@ async function morvanePrepareFiles() {
   // Asked once stories can be kept: the browser then keeps them even when space runs low.
   if (Module['morvanePersistent'] && navigator.storage && navigator.storage.persist)
     navigator.storage.persist().catch(() => {});
-  if (Module['onStorage']) Module['onStorage'](Module['morvanePersistent']);
+  if (Module['onStorage'] && !Module['morvaneStudio']) Module['onStorage'](Module['morvanePersistent']);
   for (const file of morvaneReadTar(await game)) {
     const path = dir + '/' + file.name;
     if (!morvaneSameBytes(path, file.bytes)) FS.writeFile(path, file.bytes);

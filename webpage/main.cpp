@@ -1,6 +1,8 @@
 // The page program: the game as its command file runs it, the introduction in tellar2 (when
 // the disk has one) and then korvex, both on the web backend. The page hands over the host
-// options of its address (?seed=1&mute=1...) as the arguments, and hears of the end.
+// options of its address (?seed=1&mute=1...) as the arguments, and hears of the end. The
+// studio's play pane plays korvex alone: its script is the play of korvex since its start,
+// as the kit's tests and the headless runs play it.
 #include <emscripten.h>
 
 #include <string>
@@ -13,6 +15,8 @@
 EM_JS(void, morvane_page_ended, (int code), {
   if (Module['onGameEnd']) Module['onGameEnd'](code);
 });
+
+EM_JS(int, morvane_page_studio, (), { return Module['morvaneStudio'] ? 1 : 0; });
 
 namespace {
 
@@ -32,7 +36,7 @@ std::vector<std::string> CommandLine(const char* program, const std::vector<std:
 int main(int argc, char** argv) {
   const std::vector<std::string> hostOptions(argv + 1, argv + argc);
   // As in the command file, korvex starts whatever way the introduction ended.
-  if (platform::dos::IsOrdinaryFile(kIntroduction))
+  if (!morvane_page_studio() && platform::dos::IsOrdinaryFile(kIntroduction))
     web::RunTellar2(CommandLine("tellar2", hostOptions, {kIntroduction}), platform::CreateWebBackend);
   const int code = web::RunKorvex(CommandLine("korvex", hostOptions, {}), platform::CreateWebBackend);
   morvane_page_ended(code);

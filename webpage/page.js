@@ -20,6 +20,34 @@
     return options;
   }
 
+  // ?studio=1: the studio's play pane. The page is the picture alone; korvex replays the
+  // play so far (input.txt beside the page, the studio's) as fast as it can, with seed 1
+  // unless another is asked for, and then records the live play that follows it.
+  // window.morvaneStudioScript() is the whole play since the start, an input script;
+  // window.morvaneStudioLive is set, and a 'morvane-live' event sent, when the replay is over.
+  const query = new URLSearchParams(location.search);
+  const studio = query.get('studio') === '1';
+  const kStudioInput = 'input.txt', kStudioRecord = '/studio/record.txt';
+  if (studio) {
+    document.body.classList.add('studio');
+    query.delete('input');
+    if (!query.has('seed')) query.set('seed', '1');
+    window.morvaneStudioScript = () => {
+      const read = path => {
+        try {
+          return Module.FS.readFile(path, {encoding: 'utf8'});
+        } catch (error) {
+          return '';
+        }
+      };
+      const replayed = read('/input/' + kStudioInput);
+      // The record's first line is its own comment on how to replay it alone.
+      const recorded = read(kStudioRecord).replace(/^# input recorded by .*\n/, '');
+      return replayed + (replayed && !replayed.endsWith('\n') ? '\n' : '') + recorded;
+    };
+  }
+  const tokenQuery = query.has('token') ? '?token=' + encodeURIComponent(query.get('token')) : '';
+
   // A lasting word above the picture (what the page cannot do in this browser).
   function notice(text) {
     const element = document.getElementById('notice');
@@ -42,9 +70,9 @@
   // it) or "fit" (the largest size that fits, 4:3 kept). The canvas is scaled by nearest
   // pixels either way, so every picture pixel stays one solid block.
   const scalingButton = document.getElementById('scaling');
-  let scaling = 'whole';
+  let scaling = studio ? 'fit' : 'whole';
   try {
-    scaling = localStorage.getItem('morvane-scaling') === 'fit' ? 'fit' : 'whole';
+    if (!studio) scaling = localStorage.getItem('morvane-scaling') === 'fit' ? 'fit' : 'whole';
   } catch (error) {
     // no storage: whole steps each time
   }
@@ -100,11 +128,16 @@
   };
   canvas.addEventListener('contextmenu', event => event.preventDefault());
 
-  const query = new URLSearchParams(location.search);
   window.Module = {
     canvas: canvas,
-    arguments: hostOptions(query),
-    morvaneInput: query.get('input'),
+    arguments: hostOptions(query).concat(studio ? ['--input', '/input/' + kStudioInput, '--record', kStudioRecord] : []),
+    morvaneInput: studio ? kStudioInput : query.get('input'),
+    morvaneStudio: studio,
+    onStudioLive: atMs => {
+      window.morvaneStudioLive = {atMs};
+      window.dispatchEvent(new CustomEvent('morvane-live', {detail: {atMs}}));
+    },
+    locateFile: (name, prefix) => prefix + name + tokenQuery,
     print: line => console.log(line),
     printErr: line => console.warn(line),
     onMuted: muted => {
@@ -169,7 +202,7 @@
     return;
   }
   const program = document.createElement('script');
-  program.src = 'morvane.js';
+  program.src = 'morvane.js' + tokenQuery;
   program.onerror = () => failed(kNotArrived);
   document.body.appendChild(program);
 })();

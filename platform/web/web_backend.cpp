@@ -3,6 +3,12 @@
 // Web Audio, and the page's clock. The page's events arrive while the program pauses (a
 // pause yields to the browser), are queued here and handed to the machine at the next poll,
 // as the window's events are.
+//
+// In the studio's play pane (Module.morvaneStudio) the input script is the play so far,
+// replayed as a headless run plays it: on a virtual clock, nothing shown and nothing heard,
+// so that it takes as little time as the program's own work. When it is used up the clock
+// goes on in real time from where the script left it, the picture and the sound come, and
+// the real input that follows is recorded (--record) as the script's continuation.
 #include "platform/web/web_backend.h"
 
 #include <emscripten.h>
@@ -10,10 +16,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/display/tone_synth.h"
 #include "platform/display/window_picture.h"
+#include "platform/input_recorder.h"
 #include "platform/web/web_keys.h"
 
 // ---- the page's side (its scripts are part of the page program) ----
@@ -96,6 +105,14 @@ EM_JS(void, morvane_watch_visibility, (), {
   update();
 });
 
+// The studio's play pane: the page asks for a replay at full speed, then live play.
+EM_JS(int, morvane_studio_mode, (), { return Module['morvaneStudio'] ? 1 : 0; });
+
+// The replay is over and play is live (the pane shows it and may read the record from now on).
+EM_JS(void, morvane_studio_live, (double atMs), {
+  if (Module['onStudioLive']) Module['onStudioLive'](atMs);
+});
+
 // Ends the pause now: input came.
 EM_JS(void, morvane_wake, (), {
   if (Module['morvaneWakeNow']) Module['morvaneWakeNow']();
@@ -133,12 +150,14 @@ struct PageEvent {
 
 class WebBackend final : public Backend {
  public:
-  explicit WebBackend(const HostOptions& options);
+  WebBackend(const HostOptions& options, const char* program);
   ~WebBackend() override;
 
-  bool VirtualClock() const override { return false; }
-  uint64_t NowUs() override { return uint64_t((morvane_page_now() - startMs_) * 1000.0); }
-  void Idle(uint64_t us) override { morvane_sleep(double(us) / 1000.0); }
+  bool VirtualClock() const override { return replaying_; }
+  uint64_t NowUs() override {
+    return replaying_ ? virtualUs_ : liveFromUs_ + uint64_t((morvane_page_now() - liveFromMs_) * 1000.0);
+  }
+  void Idle(uint64_t us) override;
   void Pump(Machine& host) override;
   void Present(Machine& host) override;
   void Tone(uint32_t hz, uint64_t atUs) override;
@@ -151,9 +170,18 @@ class WebBackend final : public Backend {
   static EM_BOOL OnBlur(int type, const EmscriptenFocusEvent* event, void* self);
   void PictureAt(const EmscriptenMouseEvent& event, int& x, int& y) const;
   void Handle(Machine& host, const PageEvent& event);
+  void GoLive(Machine& host);
+  void Show(Machine& host, bool all);
 
   HostOptions options_;
-  double startMs_ = morvane_page_now();
+  std::string program_;
+  // The clock: virtual while a studio replay runs, then the page's, from where it left off.
+  bool replaying_ = false;
+  uint64_t virtualUs_ = 0;
+  double lastYieldMs_ = 0;                  // when a replay last gave the browser its turn
+  uint64_t liveFromUs_ = 0;                 // the program's clock when the page's clock took over...
+  double liveFromMs_ = morvane_page_now();  // ... and the page's at that moment
+  InputRecorder recorder_;
   std::vector<PageEvent> events_;
   WindowPicture picture_;          // what the canvas shows, as the window keeps it
   std::vector<uint32_t> outgoing_;  // a changed area in the canvas's byte order
@@ -164,7 +192,39 @@ class WebBackend final : public Backend {
   uint32_t toneHz_ = 0;         // the tone sounding now
 };
 
-WebBackend::WebBackend(const HostOptions& options) : options_(options), muted_(options.mute) {
+// A replay's pause only moves the clock, but now and then the browser gets its turn, so
+// the page and the editor beside it stay alive while a long play is replayed.
+void WebBackend::Idle(uint64_t us) {
+  if (!replaying_) return morvane_sleep(double(us) / 1000.0);
+  virtualUs_ += us;
+  constexpr double kReplaySliceMs = 20;
+  if (const double now = morvane_page_now(); now - lastYieldMs_ >= kReplaySliceMs) {
+    morvane_sleep(0);
+    lastYieldMs_ = morvane_page_now();
+  }
+}
+
+// The replay is used up: the page's clock, the picture and the sound take over from here,
+// and the real input is recorded as what comes after the script.
+void WebBackend::GoLive(Machine& host) {
+  replaying_ = false;
+  liveFromUs_ = virtualUs_;
+  liveFromMs_ = morvane_page_now();
+  if (!options_.record.empty()) {
+    std::string error;
+    if (recorder_.Open(options_.record, program_.c_str(), liveFromUs_, error))
+      recorder_.PointerAt(host.MouseNow().x, host.MouseNow().y);
+    else
+      std::fprintf(stderr, "%s: %s\n", program_.c_str(), error.c_str());
+  }
+  Show(host, true);
+  Tone(toneHz_, NowUs());
+  morvane_studio_live(liveFromMs_);
+}
+
+WebBackend::WebBackend(const HostOptions& options, const char* program)
+    : options_(options), program_(program), replaying_(morvane_studio_mode() != 0), muted_(options.mute) {
+  lastYieldMs_ = liveFromMs_;
   morvane_watch_visibility();
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, OnKey);
   emscripten_set_mousedown_callback(kCanvas, this, false, OnMouse);
@@ -230,7 +290,9 @@ void WebBackend::Handle(Machine& host, const PageEvent& event) {
   if (host.ScriptRunning()) return;
   switch (event.kind) {
     case PageEvent::kKey:
-      host.PushKey(event.key);
+      // Where the pointer was goes with the key: a board key acts on what lies under it.
+      recorder_.Pointer(host.MouseNow().x, host.MouseNow().y, NowUs());
+      if (host.PushKey(event.key)) recorder_.Key(event.key, NowUs());
       break;
     case PageEvent::kPointer:
       host.SetMousePosition(event.x, event.y);
@@ -238,6 +300,7 @@ void WebBackend::Handle(Machine& host, const PageEvent& event) {
     case PageEvent::kButton:
       host.SetMousePosition(event.x, event.y);
       host.MouseButtonChanged(event.button, event.down);  // a press counts however short
+      recorder_.Button(event.button, event.down, host.MouseNow().x, host.MouseNow().y, NowUs());
       break;
     case PageEvent::kReleaseAll:
       host.SetMouseButton(kLeftButton, false);
@@ -247,6 +310,7 @@ void WebBackend::Handle(Machine& host, const PageEvent& event) {
 }
 
 void WebBackend::Pump(Machine& host) {
+  if (replaying_ && !host.ScriptRunning()) GoLive(host);
   for (const PageEvent& event : events_) Handle(host, event);
   events_.clear();
   if (muteToggleAsked) {
@@ -270,8 +334,10 @@ void WebBackend::Pump(Machine& host) {
 
 void WebBackend::Tone(uint32_t hz, uint64_t atUs) {
   toneHz_ = hz;
+  if (replaying_) return;  // a replay is silent; the tone sounding at its end starts then
   const double level = muted_ ? 0.0 : std::clamp(options_.volume, 0, 100) / 200.0;
-  morvane_speaker_tone(TimerFrequency(hz), startMs_ + double(atUs) / 1000.0, hz ? level : 0.0);
+  const double atMs = liveFromMs_ + (double(atUs) - double(liveFromUs_)) / 1000.0;
+  morvane_speaker_tone(TimerFrequency(hz), atMs, hz ? level : 0.0);
 }
 
 // ---- picture ----
@@ -282,8 +348,12 @@ uint32_t CanvasOrder(uint32_t p) { return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu
 // The picture is kept as the window keeps it, and only the areas whose pixels changed go
 // to the canvas: every pixel handed to the page costs the browser a copy and a repaint.
 void WebBackend::Present(Machine& host) {
+  if (!replaying_) Show(host, false);  // a replay shows only where it ends
+}
+
+void WebBackend::Show(Machine& host, bool all) {
   const uint64_t now = NowUs();
-  for (const ChangedArea& area : picture_.Update(host, false, (now / kCursorBlinkUs) % 2 == 0)) {
+  for (const ChangedArea& area : picture_.Update(host, all, (now / kCursorBlinkUs) % 2 == 0)) {
     const int w = area.right - area.left + 1, h = area.last - area.first + 1;
     outgoing_.resize(size_t(w) * h);
     for (int y = 0; y < h; ++y) {
@@ -298,8 +368,8 @@ void WebBackend::Present(Machine& host) {
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateWebBackend(const HostOptions& options, const ProgramInfo&, std::string&) {
-  return std::make_unique<WebBackend>(options);
+std::unique_ptr<Backend> CreateWebBackend(const HostOptions& options, const ProgramInfo& program, std::string&) {
+  return std::make_unique<WebBackend>(options, program.name);
 }
 
 }  // namespace platform
