@@ -12,6 +12,7 @@ const root = path.resolve(__dirname, '..', '..');
 const config = {
   site: process.env.MORVANE_WEB_SITE || path.join(root, 'build-web', 'site'),
   headless: process.env.MORVANE_WEB_HEADLESS || path.join(root, 'build-web', 'bin', 'morvane-headless.js'),
+  studio: process.env.MORVANE_WEB_STUDIO || path.join(root, 'build-web', 'studio'),
   nativeBin: process.env.MORVANE_WEB_NATIVE_BIN || path.join(root, 'build-webnative', 'bin'),
   game: process.env.MORVANE_WEB_GAME || path.join(root, 'build-webnative', 'fixture-game'),
   walkthrough: process.env.MORVANE_WEB_WALKTHROUGH || path.join(__dirname, 'fixture-win.txt'),
