@@ -133,8 +133,10 @@
     arguments: hostOptions(query).concat(studio ? ['--input', '/input/' + kStudioInput, '--record', kStudioRecord] : []),
     morvaneInput: studio ? kStudioInput : query.get('input'),
     morvaneStudio: studio,
+    // atMs: the page's clock when play went live; startedMs: when the program started
+    // (so the replay took atMs - startedMs).
     onStudioLive: atMs => {
-      window.morvaneStudioLive = {atMs};
+      window.morvaneStudioLive = {atMs, startedMs: window.morvaneStartedMs};
       window.dispatchEvent(new CustomEvent('morvane-live', {detail: {atMs}}));
     },
     locateFile: (name, prefix) => prefix + name + tokenQuery,
@@ -190,6 +192,7 @@
   const onRuntimeInitialized = Module.onRuntimeInitialized;
   Module.onRuntimeInitialized = () => {
     started = true;
+    window.morvaneStartedMs = performance.now();
     onRuntimeInitialized();
   };
   window.addEventListener('unhandledrejection', () => started || failed(kNotArrived));
