@@ -23,7 +23,11 @@ namespace {
 std::string LayerOf(const std::string& path) {
   if (path == "engine/layout.h" || path == "engine/colours.h") return path;
   if (path == "engine/main.cpp" || path == "presenter/main.cpp" || path == "installer/main.cpp") return "main";
-  if (path.rfind("kit/", 0) == 0) return "kit";  // the kit's folders are one layer
+  // The kit's folders are one layer, but for the studio's server, which only the command
+  // line starts, and the command line.
+  if (path.rfind("kit/studio/", 0) == 0) return "kit/studio";
+  if (path.rfind("kit/cli/", 0) == 0) return "kit/cli";
+  if (path.rfind("kit/", 0) == 0) return "kit";
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? "" : path.substr(0, slash);
 }
@@ -63,7 +67,11 @@ const std::map<std::string, std::set<std::string>>& AllowedLayers() {
     a["installer"] = {"platform", "installer"};
     a["main"] = {"platform", "platform/sdl", "platform/terminal", "engine/core", "presenter", "installer"};
     a["kit"] = a["engine/core"];
-    a["kit"].insert({"kit", "installer"});  // the distribution's list of files
+    a["kit"].insert({"kit", "kit/cli", "installer"});  // the distribution's list of files
+    // The studio's server (and its HTTP library) is the command line's alone.
+    a["kit/cli"] = a["kit"];
+    a["kit/cli"].insert("kit/studio");
+    a["kit/studio"] = a["kit/cli"];
     a["webpage"] = {"platform", "platform/headless", "platform/web", "common", "engine/core", "presenter", "webpage"};
     return a;
   }();
@@ -93,7 +101,7 @@ std::vector<std::string> ForbiddenIncludes(const std::string& path, const std::s
     if (m[1] == "<") {
       const bool sdl = header.rfind("SDL", 0) == 0 || header.rfind("X11/", 0) == 0;
       bad = IsPlatformOnlySystemHeader(header) &&
-            (sdl ? layer != "platform/sdl" : layer.rfind("platform", 0) != 0 && layer != "kit");
+            (sdl ? layer != "platform/sdl" : layer.rfind("platform", 0) != 0 && layer.rfind("kit", 0) != 0);
     } else {
       bad = !rules->second.count(LayerOf(header));
     }
@@ -116,6 +124,8 @@ TEST(Layers, ACheckerFindsAPlantedForbiddenInclude) {
       {"engine/stories/story_io.cpp", "#include <unistd.h>\n", true},
       {"platform/host.cpp", "#include \"common/graph.h\"\n", true},
       {"kit/build.cpp", "#include \"platform/sdl/speaker.h\"\n", true},
+      {"kit/source/build.cpp", "#include \"kit/studio/server.h\"\n", true},
+      {"kit/cli/studio_command.cpp", "#include \"kit/studio/server.h\"\n#include <poll.h>\n", false},
       {"engine/action/fate.cpp", "#include \"engine/board/board.h\"\n#include \"engine/layout.h\"\n", false},
       {"engine/world/world.cpp", "#include \"engine/colours.h\"\n", false},
       {"engine/colours.h", "#include \"common/graph.h\"\n", false},

@@ -1,7 +1,7 @@
 # Installs with apt-get whatever Debian packages the build and the tests need and this
 # machine lacks. Sourced by ./play, ./test, ./fuzz and ./web.
 MORVANE_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev
-                  console-setup-linux libtomlplusplus-dev
+                  console-setup-linux libtomlplusplus-dev libcpp-httplib-dev nlohmann-json3-dev
                   libgtest-dev googletest libbenchmark-dev xvfb xauth strace clang-format
                   desktop-file-utils appstream man-db)
 # What only the tests, the benchmarks and the measuring scripts (bench/*.sh) need: ./play

@@ -516,6 +516,7 @@ CheckResult CheckGame(const LoadedGame& game, const std::set<std::string>& disab
   const std::string verdict = r.errors == 0 && r.warnings == 0
                                   ? std::string("clean")
                                   : std::to_string(r.errors) + " errors, " + std::to_string(r.warnings) + " warnings";
+  r.statistics = {c.reachable, c.named, items, single + pair, single, pair, c.used, c.messageTotal, pictures};
   r.summary = verdict + "; places reachable " +
               std::to_string(c.reachable) + " (" + std::to_string(c.named) + " named), items " + std::to_string(items) +
               ", rules " + std::to_string(single + pair) + " (" + std::to_string(single) + " single, " + std::to_string(pair) +

@@ -707,24 +707,16 @@ class Player {
     while (slot > 0 && std::find(savedSlots_.begin(), savedSlots_.end(), slot) != savedSlots_.end()) --slot;
     if (slot == 0) return Fail(l.line, "from needs a story slot that the test does not save in");
     world::WorldState w = world::World;
-    const size_t index = PlacesNamed(world::Data, l.text).at(0);
-    w.Hero = world::PlaceAtIndex(int(index));
+    std::vector<world::ItemId> items;
     for (const auto& name : l.items) {
       const std::string folded = FoldName(name);
       world::ItemId item = 0;
       for (const auto& [n, itemName] : ItemNames(world::Data))
         if (FoldName(itemName) == folded) item = world::ItemId(n);
-      // The item leaves where it lies (the first place that has it), so it is not there twice.
-      bool taken = std::find(w.Inventory.begin(), w.Inventory.end(), item) != w.Inventory.end();
-      for (auto& cell : w.Map)
-        for (auto& s : cell.slots)
-          if (!taken && s == item) s = 0, taken = true;
-      if (std::find(w.Inventory.begin(), w.Inventory.end(), item) != w.Inventory.end()) continue;
-      auto free = std::find(w.Inventory.begin(), w.Inventory.end(), world::ItemId(0));
-      if (free == w.Inventory.end()) return Fail(l.line, "the inventory is full: " + Quoted(name) + " does not fit");
-      *free = item;
+      items.push_back(item);
     }
-    world::MarkVisited(w);
+    std::string error;
+    if (!FromWorld(w, PlacesNamed(world::Data, l.text).at(0), items, error)) return Fail(l.line, error);
     const stories::StoryBytes bytes = stories::EncodeStory(w);
     try {
       WriteFileAtomically(JoinPath(disk_, stories::StoryFileName(slot)),
@@ -835,20 +827,36 @@ class Player {
 
 }  // namespace
 
-PlayResult PlayTest(const FileSet& files, const TestFile& test, const PlayOptions& options) {
-  namespace fs = std::filesystem;
-  PlayResult result;
-  const TempFolder temp("test");
-  const std::string disk = JoinPath(temp.Path(), "disk");
+bool FromWorld(world::WorldState& w, size_t place, const std::vector<world::ItemId>& items, std::string& error) {
+  w.Hero = world::PlaceAtIndex(int(place));
+  for (const world::ItemId item : items) {
+    // The item leaves where it lies (the first place that has it), so it is not there twice.
+    bool taken = std::find(w.Inventory.begin(), w.Inventory.end(), item) != w.Inventory.end();
+    for (auto& cell : w.Map)
+      for (auto& s : cell.slots)
+        if (!taken && s == item) s = 0, taken = true;
+    if (std::find(w.Inventory.begin(), w.Inventory.end(), item) != w.Inventory.end()) continue;
+    auto free = std::find(w.Inventory.begin(), w.Inventory.end(), world::ItemId(0));
+    if (free == w.Inventory.end()) {
+      error = "the inventory is full: " + Quoted(Utf8(world::ItemName(item))) + " does not fit";
+      return false;
+    }
+    *free = item;
+  }
+  world::MarkVisited(w);
+  return true;
+}
+
+HeadlessKorvex::HeadlessKorvex(const FileSet& files)
+    : temp_("korvex"), disk_(JoinPath(temp_.Path(), "disk")), console_(JoinPath(temp_.Path(), "console.txt")) {
   std::vector<OutFile> out;
   for (const auto& [name, bytes] : files.Files()) out.push_back({name, *bytes, false});
-  WriteFolderAtomically(disk, out, {"test", {}, false, false});
-  const std::string console = JoinPath(temp.Path(), "console.txt");
-  // Shot and screenshot paths are absolute before the folder changes.
-  PlayOptions absolute = options;
-  if (!absolute.failShot.empty()) absolute.failShot = fs::absolute(absolute.failShot).string();
-  Player player(test, absolute, disk);
+  WriteFolderAtomically(disk_, out, {"test", {}, false, false});
+}
 
+int HeadlessKorvex::Run(uint32_t seed, const std::string& scriptName, std::deque<platform::ScriptCommand>& queue,
+                        const std::function<bool()>& usedUp, const std::function<void(platform::Machine*)>& started) {
+  namespace fs = std::filesystem;
   // korvex runs in the game's folder, its console lines going to a file of their own (not
   // among the kit's); both are put back however the run ends.
   struct Surroundings {
@@ -877,35 +885,46 @@ PlayResult PlayTest(const FileSet& files, const TestFile& test, const PlayOption
       platform::dos::ResetLocation();
     }
   };
-  int code = 0;
-  {
-    const Surroundings around(disk, console);
-    const std::string seedText = std::to_string(test.seed);
-    const std::vector<std::string> argv = {"korvex", "--headless", "--seed", seedText};
-    code = platform::RunOnMachine(
-        core::KorvexProgram(), argv, [&](platform::Machine& machine, const std::vector<std::string>&) {
-          player.SetMachine(&machine);
-          machine.SetScript(
-              std::make_unique<platform::Script>(std::make_unique<QueueSource>(player.Queue()), test.path));
-          machine.WhenScriptUsedUp([&] { return player.SafeStep(); });
-          core::RunKorvex();
-        });
-    player.SetMachine(nullptr);
-  }
+  const Surroundings around(disk_, console_);
+  const std::string seedText = std::to_string(seed);
+  const std::vector<std::string> argv = {"korvex", "--headless", "--seed", seedText};
+  const int code = platform::RunOnMachine(
+      core::KorvexProgram(), argv, [&](platform::Machine& machine, const std::vector<std::string>&) {
+        if (started) started(&machine);
+        machine.SetScript(std::make_unique<platform::Script>(std::make_unique<QueueSource>(queue), scriptName));
+        machine.WhenScriptUsedUp(usedUp);
+        core::RunKorvex();
+      });
+  if (started) started(nullptr);
+  return code;
+}
 
-  if (code != platform::kExitScriptUsedUp || !player.Finished()) {
-    // The last line korvex wrote says why it stopped (an input/output error names its file).
-    std::string last;
-    if (const auto text = ReadFile(console)) {
-      size_t end = text->find_last_not_of("\r\n");
-      if (end != std::string::npos) {
-        const size_t begin = text->rfind('\n', end);
-        last = text->substr(begin == std::string::npos ? 0 : begin + 1,
-                            end + 1 - (begin == std::string::npos ? 0 : begin + 1));
-      }
+std::string HeadlessKorvex::LastConsoleLine() const {
+  std::string last;
+  if (const auto text = ReadFile(console_)) {
+    size_t end = text->find_last_not_of("\r\n");
+    if (end != std::string::npos) {
+      const size_t begin = text->rfind('\n', end);
+      last = text->substr(begin == std::string::npos ? 0 : begin + 1,
+                          end + 1 - (begin == std::string::npos ? 0 : begin + 1));
     }
-    player.EndedEarly(code, code == platform::kExitScriptUsedUp ? "" : last);
   }
+  return last;
+}
+
+PlayResult PlayTest(const FileSet& files, const TestFile& test, const PlayOptions& options) {
+  namespace fs = std::filesystem;
+  PlayResult result;
+  HeadlessKorvex korvex(files);
+  // Shot and screenshot paths are absolute before the folder changes.
+  PlayOptions absolute = options;
+  if (!absolute.failShot.empty()) absolute.failShot = fs::absolute(absolute.failShot).string();
+  Player player(test, absolute, korvex.Disk());
+  const int code = korvex.Run(
+      test.seed, test.path, player.Queue(), [&] { return player.SafeStep(); },
+      [&](platform::Machine* machine) { player.SetMachine(machine); });
+  if (code != platform::kExitScriptUsedUp || !player.Finished())
+    player.EndedEarly(code, code == platform::kExitScriptUsedUp ? "" : korvex.LastConsoleLine());
   result.failure = player.Failure();
   result.passed = !result.failure && player.Finished();
   result.won = player.EndedWon();

@@ -10,12 +10,21 @@
 #include <string>
 #include <vector>
 
+#include <deque>
+#include <functional>
+
+#include "engine/world/place.h"
 #include "kit/source/diagnostics.h"
 #include "kit/source/files.h"
+#include "platform/script.h"
 
+namespace platform {
+class Machine;
+}
 namespace world {
 struct GameData;
-}
+struct WorldState;
+}  // namespace world
 
 namespace kit {
 
@@ -85,6 +94,34 @@ PlayResult PlayTest(const FileSet& files, const TestFile& test, const PlayOption
 // The whole input script of a played test: korvex replays it to the same end, and then to
 // the program's end (through the ending when the story was won; else by the menu's Konec).
 std::string ScriptOfTest(const TestFile& test, const PlayResult& played);
+
+// korvex run headless in process on a private copy of a game's files (a temporary
+// folder, removed with this): the test player and the studio's recorder of a session.
+class HeadlessKorvex {
+ public:
+  explicit HeadlessKorvex(const FileSet& files);
+  const std::string& Disk() const { return disk_; }
+  // Runs korvex --headless --seed seed in the disk folder, its console lines going to a
+  // file of their own: it takes its input from queue, and whenever it has used up what
+  // was there, usedUp may add more (true) or end the run (false). started is told the
+  // machine when the run begins. Returns korvex's exit code (the script's end,
+  // platform::kExitScriptUsedUp, when usedUp ended it). The working folder and the
+  // standard output are put back however the run ends.
+  int Run(uint32_t seed, const std::string& scriptName, std::deque<platform::ScriptCommand>& queue,
+          const std::function<bool()>& usedUp, const std::function<void(platform::Machine*)>& started);
+  // The last line korvex wrote to its console (why it stopped, when it stopped early).
+  std::string LastConsoleLine() const;
+
+ private:
+  TempFolder temp_;
+  std::string disk_, console_;
+};
+
+// The world a test's from line starts in: w, a new game's, with the hero at the place of
+// map index place and the items carried (each taken from the first place that holds it,
+// so that it is not there twice), the hero's place marked visited. False with the reason
+// when they do not fit.
+bool FromWorld(world::WorldState& w, size_t place, const std::vector<world::ItemId>& items, std::string& error);
 
 // The directions as test files write them: S, V, J, Z (north, east, south, west).
 extern const char* const kCompassLetters[4];

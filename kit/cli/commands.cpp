@@ -113,6 +113,20 @@ const KitCommand kCommands[] = {
      "Exit codes: 0 when ended by Ctrl+C or SIGTERM, 2 for a bad usage, a folder that is not\n"
      "a source, an OUT that cannot be written, or a source folder that went away.\n",
      WatchCommand},
+    {"studio", "[SRC] [--port N] [--no-open]", "edit, check and play a game in the browser",
+     "Serves Morvane Studio on the game source SRC: an editor of its files in the browser,\n"
+     "with the problems check and solve find, and the game played beside it by the browser\n"
+     "build of korvex. The files on disk stay the only copy: every edit is written at once,\n"
+     "and a change made by another editor shows in the page. The server listens on\n"
+     "127.0.0.1 only and answers only requests that carry the token of its address, which\n"
+     "it prints as one line, Studio: http://127.0.0.1:PORT/?token=TOKEN, and opens in the\n"
+     "browser. A SRC that does not exist or is empty starts as the game new writes; without\n"
+     "SRC the game is Morvane/my-game in the documents folder. Ctrl+C (or SIGTERM) ends it.\n"
+     "  --port N    listen on port N (default: a free port the system picks)\n"
+     "  --no-open   do not open the address in the browser (xdg-open)\n"
+     "Exit codes: 0 when ended by Ctrl+C or SIGTERM, 2 for a bad usage, a folder that is\n"
+     "neither empty nor a source, or a port that cannot be listened on.\n",
+     StudioCommand},
     {"map", "DISK|SRC OUT.png", "the world drawn for people",
      "Draws the places, their exits and what lies there as the PNG picture OUT.png.\n", MapCommand},
     {"text", "IN OUT [--to-utf8]", "UTF-8 to the Kamenický code page, or back",

@@ -1,4 +1,5 @@
-// The kit's commands: build, unpack, check, solve, test, script, map, text, dist, web. Each returns the exit
+// The kit's commands: new, build, unpack, check, solve, test, script, watch, studio, map,
+// text, dist, web. Each returns the exit
 // code; output goes to the given streams, so that tests run them in process.
 #pragma once
 
@@ -46,6 +47,7 @@ int DistCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE*
 int TestCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);  // kit/cli/test_command.cpp
 int ScriptCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int WebCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);  // kit/web.cpp
-int WatchCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);  // kit/cli/watch_command.cpp
+int WatchCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);   // kit/cli/watch_command.cpp
+int StudioCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);  // kit/cli/studio_command.cpp
 
 }  // namespace kit

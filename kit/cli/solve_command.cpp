@@ -205,6 +205,8 @@ std::optional<uint64_t> WholeNumber(std::string_view text) {
   return v;
 }
 
+}  // namespace
+
 // --budget N: states; --budget TIME: a whole number of seconds, minutes or hours (90s,
 // 2m, 1h). Each sets its own limit; the other keeps its default.
 bool ParseBudget(std::string_view value, SolveOptions& options) {
@@ -221,6 +223,8 @@ bool ParseBudget(std::string_view value, SolveOptions& options) {
   options.budget = size_t(*v);
   return true;
 }
+
+namespace {
 
 // A time as --budget takes it.
 std::string TimeArgument(double seconds) {
@@ -295,6 +299,8 @@ std::string WayLine(const Solver& solver, const std::vector<Step>& way) {
   return line;
 }
 
+}  // namespace
+
 // The report as records for --format json: the limits that stopped the search, the notes,
 // whether the story can be won, each dead end with the way into it as its hint; the
 // summary holds the figures and the winning way.
@@ -351,8 +357,6 @@ void PrintSolveRecords(std::FILE* out, const std::string& file, const Solver& so
   summary += scriptNote;
   PrintDiagnostics(out, Format::Json, records, {file, summary, report.won ? WayLine(solver, report.winning) : ""});
 }
-
-}  // namespace
 
 int PrintSolveReport(std::FILE* out, const Solver& solver, const SolveReport& report, const SolveOptions& options,
                      uint32_t seed, const std::array<uint8_t, 10>& codeFlags) {

@@ -1,8 +1,4 @@
 // morvane-kit watch: build and check a source again whenever it changes, until Ctrl+C.
-#include <signal.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +7,7 @@
 #include "kit/analysis/check.h"
 #include "kit/cli/commands.h"
 #include "kit/cli/report.h"
+#include "kit/cli/stop_signals.h"
 #include "kit/source/watch.h"
 
 namespace kit {
@@ -31,37 +28,6 @@ bool Within(const std::string& path, const std::string& folder) {
   }
   return true;
 }
-
-// SIGINT and SIGTERM as a descriptor that poll can wait on; the signals are blocked while
-// this lives, so that they end the watch instead of the process.
-class StopSignals {
- public:
-  StopSignals() {
-    sigemptyset(&set_);
-    sigaddset(&set_, SIGINT);
-    sigaddset(&set_, SIGTERM);
-    ::pthread_sigmask(SIG_BLOCK, &set_, &old_);
-    fd_ = ::signalfd(-1, &set_, SFD_CLOEXEC | SFD_NONBLOCK);
-  }
-  ~StopSignals() {
-    // The signal that ended the watch is taken here, so that it does not end the process
-    // once the mask is restored.
-    if (fd_ >= 0) {
-      signalfd_siginfo info;
-      while (::read(fd_, &info, sizeof info) == ssize_t(sizeof info)) {
-      }
-      ::close(fd_);
-    }
-    ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-  int Fd() const { return fd_; }
-
- private:
-  sigset_t set_, old_;
-  int fd_ = -1;
-};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "engine/world/identity.h"
 #include "kit/cli/commands.h"
+#include "kit/output/web.h"
 #include "kit/source/diagnostics.h"
 #include "kit/source/files.h"
 #include "platform/codepage.h"
@@ -18,15 +19,6 @@ namespace {
 // What the site takes from the browser build as it is; index.html gets the title.
 const char* const kPageProgram[] = {"morvane.js", "morvane.wasm", "page.js", "page.css"};
 constexpr int kTarBlock = 512;
-
-// The browser build's site when none is named: build-web/site/ of the source tree whose
-// build folder holds this kit (build*/bin/morvane-kit).
-std::string DefaultEngine() {
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "build-web/site";
-  return (self.parent_path().parent_path().parent_path() / "build-web" / "site").string();
-}
 
 std::string EscapedHtml(const std::string& text) {
   std::string html;
@@ -64,6 +56,8 @@ std::string TarHeader(const std::string& name, size_t size) {
   return header;
 }
 
+}  // namespace
+
 std::string TarOf(const FileSet& disk, const std::string& diskDir) {
   std::string tar;
   for (const auto& [name, bytes] : disk.Files()) {
@@ -76,15 +70,13 @@ std::string TarOf(const FileSet& disk, const std::string& diskDir) {
   return tar;
 }
 
-}  // namespace
-
 int WebCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   std::vector<std::string> positional;
   std::vector<std::pair<std::string, std::string>> options;
   std::string error;
   if (!SplitArgs(args, {"--force"}, {"--title", "--engine"}, positional, options, error)) return Usage(err, error);
   if (positional.size() != 2) return Usage(err, "web takes DISK and OUT");
-  std::string title, engine = DefaultEngine();
+  std::string title, engine = WebEngineFolder();
   for (const auto& [name, value] : options)
     if (name != "--force") (name == "--title" ? title : engine) = value;
 

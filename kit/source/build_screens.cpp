@@ -3,6 +3,28 @@
 
 namespace kit::building {
 
+namespace {
+
+// The full-screen and panel pictures of [pictures], each the size its screen draws.
+const std::map<std::string, Shape>& ScreenShapes() {
+  static const std::map<std::string, Shape> shapes = {{"logo", {"the logo is", 192, 68}},
+                                                      {"sign", {"the sign is", 192, 194}},
+                                                      {"title", {"the title picture is", 328, 281}},
+                                                      {"guys", {"the ending's picture is", 320, 200}}};
+  return shapes;
+}
+
+}  // namespace
+
+std::vector<PictureKind> PictureKinds() {
+  std::vector<PictureKind> kinds = {{"location", Palette::Play, kLocationShape},
+                                    {"icon", Palette::Play, kIconShape},
+                                    {"cross", Palette::Play, kCrossShape}};
+  for (const char* key : {"logo", "sign", "title", "guys"})
+    kinds.push_back({key, FindPictureFile(std::string(key) + ".img")->palette, ScreenShapes().at(key)});
+  return kinds;
+}
+
 void Builder::Screens() {
   const std::string file = Shown("screens.toml");
   toml::table t = Toml("screens.toml", true);
@@ -46,10 +68,7 @@ void Builder::Cross(const Fields& top) {
 // The full-screen and panel pictures, each the size its screen draws.
 void Builder::Pictures(const Fields& top) {
   const std::string& file = top.File();
-  static const std::map<std::string, Shape> shapes = {{"logo", {"the logo is", 192, 68}},
-                                                      {"sign", {"the sign is", 192, 194}},
-                                                      {"title", {"the title picture is", 328, 281}},
-                                                      {"guys", {"the ending's picture is", 320, 200}}};
+  const auto& shapes = ScreenShapes();
   const toml::table* pt = top.Table("pictures");
   if (!pt) Fail(top.WhereTable(), "[pictures] names the logo, sign, title and guys pictures");
   Fields p(*pt, file, {"logo", "sign", "title", "guys"});

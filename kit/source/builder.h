@@ -37,6 +37,15 @@ constexpr Shape kLocationShape{"location pictures are", 195, 96};
 constexpr Shape kIconShape{"icons are", 41, 41};
 constexpr Shape kCrossShape{"the cross's pieces are", 30, 30};
 
+// Every kind of picture a source holds (location, icon, cross, logo, sign, title, guys):
+// the size its screen place takes and the palette of the screen that shows it.
+struct PictureKind {
+  const char* kind;
+  Palette palette;
+  Shape shape;
+};
+std::vector<PictureKind> PictureKinds();
+
 // Thrown where an error follows from one already reported (a key whose own entry was in
 // error): the part stops there and nothing more is said.
 struct Cascade {};

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -212,6 +213,23 @@ std::string SourcePath(const std::string& src, const std::string& relative, cons
 bool IsDirectory(const std::string& path) {
   std::error_code ec;
   return fs::is_directory(path, ec);
+}
+
+std::string FolderBesideProgram(const char* env, const std::vector<std::string>& candidates) {
+  if (const char* set = std::getenv(env); set && *set) return set;
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  const fs::path bin = ec ? fs::path(".") : self.parent_path();
+  fs::path found;
+  for (const auto& c : candidates) {
+    found = (bin / c).lexically_normal();
+    if (fs::is_directory(found, ec)) break;
+  }
+  return found.string();
+}
+
+std::string WebEngineFolder() {
+  return FolderBesideProgram("MORVANE_WEB_ENGINE", {"../share/morvane/web", "../../build-web/site"});
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {

@@ -114,6 +114,14 @@ class TempFolder {
 };
 
 bool IsDirectory(const std::string& path);
+
+// A folder of files the kit takes from beside its own program (the browser build's site,
+// the studio's page): the environment variable env when it is set, else the first of the
+// candidates, relative to the folder of the running program (/proc/self/exe), that is a
+// folder (the installed place first, then the build tree's); the last candidate when none is.
+std::string FolderBesideProgram(const char* env, const std::vector<std::string>& candidates);
+// The browser build's site, as the web command and the studio take it.
+std::string WebEngineFolder();
 std::string JoinPath(const std::string& dir, const std::string& name);
 
 }  // namespace kit
