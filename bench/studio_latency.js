@@ -33,6 +33,9 @@ try {
 }
 
 const edits = Number(process.argv[2] || 20);
+// The play the author is at: most of the winning walkthrough (its screenshots left out), so
+// each rebuild replays minutes of the game.
+const kPlayLines = 450;
 const kLine = 'well_examine:';
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
@@ -104,6 +107,11 @@ async function main() {
     await page.evaluateOnNewDocument(instrument);
     await page.goto(url);
     await page.waitForFunction(() => document.querySelector('#play') && document.querySelector('#play').dataset.live, {timeout: 30000});
+    const walkthrough = fs.readFileSync(path.join(root, 'tests', 'walkthroughs', 'torvina', 'win.txt'), 'utf8');
+    const play = walkthrough.split('\n').filter(l => !/^shot /.test(l)).slice(0, kPlayLines).join('\n') + '\n';
+    const live = await page.$eval('#play', e => Number(e.dataset.live));
+    await page.evaluate(script => window.morvaneStudio.play.playScript(script), play);
+    await page.waitForFunction(n => Number(document.querySelector('#play').dataset.live) > n, {timeout: 30000}, live);
     await page.evaluate(() => {
       window.benchPlayed = [];
       window.benchChecked = [];
@@ -173,7 +181,9 @@ async function main() {
       const values = rows.map(pick).filter(v => v !== undefined);
       return `${name.padEnd(36)} median ${ms(median(values))} ms   worst ${ms(Math.max(...values))} ms`;
     };
-    console.log(`Studio latency on Torvina, ${rows.length} keystrokes in a message (headless Chromium):`);
+    const gameMs = play.split('\n').reduce((sum, l) => sum + (/^wait (\d+)/.exec(l) || [0, 0])[1] * 1, 0);
+    console.log(`Studio latency on Torvina, ${rows.length} keystrokes in a message (headless Chromium), ` +
+                `the play so far ${kPlayLines} script lines (${(gameMs / 1000).toFixed(0)} s of the game's clock):`);
     console.log(column('keystroke -> pane playing and checked', r => r.total));
     console.log(column('  keystroke -> pane playing', r => r.played));
     console.log(column('  keystroke -> problems updated', r => r.checked));

@@ -4,7 +4,8 @@
 // change. The files on disk are the only truth: every edit goes to the server at once and
 // the cache only mirrors what the server answered.
 
-const kBuildDelay = 150;   // ms after the last change before build and check
+const kBuildDelay = 20;    // ms after the last change before build and check (a burst of writes builds once)
+const kTypingStepMs = 400; // writes of typing in one file closer than this are one step of undo
 const kSolveDelay = 1200;  // ms after the last change before the (slower) solve
 
 // A small event emitter: on(event, fn) -> a function that removes fn.
@@ -238,7 +239,16 @@ export function createStudio({token = tokenOfAddress(), fetchImpl = (...args) =>
     const before = binary ? await bytes(path) : await text(path, true);
     if (sameBytes(before, content)) return {ok: true, unchanged: true};
     const answer = await writing(() => put(path, content));
-    record({path, before, after: content, binary, label});
+    // Typing is written as it comes; what follows on the last write without a pause joins its step.
+    const top = undoStack[undoStack.length - 1], now = Date.now();
+    if (top && !binary && top.path === path && top.label === label && now - top.at < kTypingStepMs && sameBytes(top.after, before)) {
+      top.after = content;
+      top.at = now;
+      redoStack.length = 0;
+      events.emit('history', history());
+    } else {
+      record({path, before, after: content, binary, label, at: now});
+    }
     changed([path], 'write');
     return answer;
   }

@@ -213,5 +213,8 @@ export function mountPlay(element, studio) {
   if (built) rebuilt(built);
   if (studio.toml) fillPlaces();
 
-  return {rebuilt, playFrom, keepAsTest, restart, playSoFar};
+  // Plays a script from the start on the last build (the page's console and the benchmark).
+  const playScript = text => serial(() => play(text));
+
+  return {rebuilt, playFrom, keepAsTest, restart, playSoFar, playScript};
 }
