@@ -4,8 +4,9 @@
 //     rebuilt game (its new frame replayed the play so far and plays live) and the problems
 //     pane updated (the check's answer shown), for EDITS edits (default 20): median and worst,
 //     and where the time goes: the editor's and the build's waits, the write, the build and
-//     the check, storing the play, the frame's files (page, program, wasm, disk, script), the
-//     wasm's start and the replay;
+//     the check, storing the play, and the pane's next play (the last one ending, the new
+//     disk and script fetched, korvex's start and the replay of the play so far, which is
+//     most of the winning walkthrough);
 //   - the studio page's load from localhost: the page's load event and the first pane shown.
 // Not run by ./test; run it after ./web (which builds the page program and the studio's page)
 // and a native build of the kit:
@@ -13,7 +14,8 @@
 //   MORVANE_WEB_NATIVE_BIN=build/bin node bench/studio_latency.js [EDITS]
 //
 // MORVANE_STUDIO_PAGE, MORVANE_WEB_ENGINE and CHROMIUM name other builds; puppeteer-core comes
-// from build-web/npm (./web --test installs it) unless NODE_PATH finds it.
+// from build-web/npm (./web --test installs it) unless NODE_PATH finds it. BENCH_LOG=1 prints
+// each edit's requests and the studio's events in the page's time from the keystroke.
 'use strict';
 const childProcess = require('child_process');
 const fs = require('fs');
@@ -116,17 +118,20 @@ async function main() {
       window.benchPlayed = [];
       window.benchChecked = [];
       window.morvaneStudio.on('played', p => window.benchPlayed.push({at: performance.now(), ...p}));
+      for (const event of ['stale', 'save', 'history', 'changed'])
+        window.morvaneStudio.on(event, () => window.benchLog.push({what: event, at: performance.now()}));
       window.morvaneStudio.on('checked', () => requestAnimationFrame(() => window.benchChecked.push(performance.now())));
     });
     await page.click('#tabs button[data-pane="messages"]');
     await page.waitForFunction(l => [...document.querySelectorAll('#pane-messages .cm-line')].some(e => e.textContent.startsWith(l)),
                                {timeout: 20000}, kLine);
-    await page.evaluate(l => {
+    const spot = await page.evaluate(l => {
       const line = [...document.querySelectorAll('#pane-messages .cm-line')].find(e => e.textContent.startsWith(l));
       line.scrollIntoView({block: 'center'});
-      line.dataset.bench = 'yes';
+      const r = line.getBoundingClientRect();
+      return {x: r.left + 40, y: r.top + r.height / 2};
     }, kLine);
-    await page.click('#pane-messages .cm-line[data-bench="yes"]');
+    await page.mouse.click(spot.x, spot.y);
     await page.keyboard.press('End');
     await sleep(2000);  // the first build and solve settle
 
@@ -139,17 +144,11 @@ async function main() {
                                  {timeout: 30000}, before);
       const got = await page.evaluate(b => {
         const frame = document.querySelector('#play iframe').contentWindow;
-        const timings = {};
-        for (const e of frame.performance.getEntriesByType('resource')) {
-          const name = new URL(e.name).pathname.replace(/^\/play\//, '');
-          timings[name] = e.responseEnd - e.startTime;
-        }
-        const nav = frame.performance.getEntriesByType('navigation')[0];
         return {log: window.benchLog.slice(b.log), played: window.benchPlayed[window.benchPlayed.length - 1],
-                checked: window.benchChecked[window.benchChecked.length - 1], timings,
-                frameStart: frame.performance.timeOrigin - performance.timeOrigin, frameLive: frame.morvaneStudioLive.atMs,
+                checked: window.benchChecked[window.benchChecked.length - 1],
                 replayMs: frame.morvaneStudioLive.atMs - frame.morvaneStudioLive.startedMs,
-                frameNav: nav ? nav.responseEnd : undefined};
+                endMs: frame.morvaneStudioLive.endedMs - frame.morvaneStudioLive.askedMs,
+                filesMs: frame.morvaneStudioLive.startedMs - frame.morvaneStudioLive.endedMs};
       }, before);
       const first = (what, name) => got.log.find(e => e.what === what && (!name || e.name.startsWith(name)));
       const key = first('key').at;
@@ -158,6 +157,7 @@ async function main() {
         return s && e ? {from: s.at - key, ms: e.at - s.at} : undefined;
       };
       const write = span('PUT /api/file'), build = span('POST /api/build'), check = span('POST /api/check');
+      if (process.env.BENCH_LOG) console.log(got.log.map(e => `${(e.at - key).toFixed(0)} ${e.what} ${e.name || ''}`).join('\n'));
       const replay = span('PUT /api/replay');
       rows.push({
         total: Math.max(got.played.at, got.checked) - key,
@@ -169,9 +169,9 @@ async function main() {
         build: build && build.ms,
         check: check && check.ms,
         replayPut: replay && replay.ms,
-        frame: got.played.at - (got.frameStart + 0),
-        frameFiles: got.timings,
-        wasmAndReplay: got.frameLive,
+        frame: replay && got.played.at - key - (replay.from + replay.ms),
+        end: got.endMs,
+        files: got.filesMs,
         replay: got.replayMs,
       });
       await sleep(400);
@@ -193,11 +193,10 @@ async function main() {
     console.log(column('  POST /api/build', r => r.build));
     console.log(column('  POST /api/check', r => r.check));
     console.log(column('  PUT /api/replay', r => r.replayPut));
-    console.log(column('  the frame: load to live', r => r.frame));
-    console.log(column('    of it, to live in the frame\'s clock', r => r.wasmAndReplay));
-    console.log(column('    of it, the replay', r => r.replay));
-    for (const file of ['index.html', 'page.js', 'page.css', 'morvane.js', 'morvane.wasm', 'game.tar', 'input.txt'])
-      console.log(column(`    fetch ${file}`, r => r.frameFiles[file]));
+    console.log(column('  the pane\'s next play: asked to live', r => r.frame));
+    console.log(column('    of it, the last play ends', r => r.end));
+    console.log(column('    of it, the new disk and script', r => r.files));
+    console.log(column('    of it, the start and the replay', r => r.replay));
     console.log(column('after the write: pane playing and checked', r => r.write === undefined ? undefined
                                                                          : r.total - r.waitWrite));
     console.log('Studio page load from localhost (first load fills the cache):');

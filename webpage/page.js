@@ -24,7 +24,9 @@
   // play so far (input.txt beside the page, the studio's) as fast as it can, with seed 1
   // unless another is asked for, and then records the live play that follows it.
   // window.morvaneStudioScript() is the whole play since the start, an input script;
-  // window.morvaneStudioLive is set, and a 'morvane-live' event sent, when the replay is over.
+  // window.morvaneStudioLive is set, and a 'morvane-live' event sent, when the replay is over;
+  // window.morvaneStudioRestart() starts the next play, on the disk and script the studio
+  // has now, without loading the page anew.
   const query = new URLSearchParams(location.search);
   const studio = query.get('studio') === '1';
   const kStudioInput = 'input.txt', kStudioRecord = '/studio/record.txt';
@@ -44,6 +46,12 @@
       // The record's first line is its own comment on how to replay it alone.
       const recorded = read(kStudioRecord).replace(/^# input recorded by .*\n/, '');
       return replayed + (replayed && !replayed.endsWith('\n') ? '\n' : '') + recorded;
+    };
+    window.morvaneStudioRestart = () => {
+      window.morvaneStudioLive = null;
+      failedOnce = false;
+      say('');
+      Module.morvaneStudioRestart();
     };
   }
   const tokenQuery = query.has('token') ? '?token=' + encodeURIComponent(query.get('token')) : '';
@@ -133,10 +141,13 @@
     arguments: hostOptions(query).concat(studio ? ['--input', '/input/' + kStudioInput, '--record', kStudioRecord] : []),
     morvaneInput: studio ? kStudioInput : query.get('input'),
     morvaneStudio: studio,
-    // atMs: the page's clock when play went live; startedMs: when the program started
-    // (so the replay took atMs - startedMs).
+    // The page's clock when play went live, and (for the benchmark) when this run was asked
+    // for, when the last one ended and when its files were in place (the replay took atMs -
+    // startedMs).
     onStudioLive: atMs => {
-      window.morvaneStudioLive = {atMs, startedMs: window.morvaneStartedMs};
+      const asked = Module.morvaneRestartMs;
+      window.morvaneStudioLive = {atMs, askedMs: asked, endedMs: asked && Module.morvaneRunEndedMs,
+                                  startedMs: asked ? Module.morvaneRunStartMs : window.morvaneStartedMs};
       window.dispatchEvent(new CustomEvent('morvane-live', {detail: {atMs}}));
     },
     locateFile: (name, prefix) => prefix + name + tokenQuery,

@@ -801,6 +801,9 @@ struct Studio::Impl {
     server.set_payload_max_length(kMaxFileBytes + (1u << 20));
     server.new_task_queue = [] { return new httplib::ThreadPool(32); };
     server.set_keep_alive_timeout(2);
+    // An answer goes out as its header and then its body: without this the body waits for
+    // the browser's delayed acknowledgement of the header (40 ms on Linux), at every request.
+    server.set_tcp_nodelay(true);
   }
 };
 

@@ -8,7 +8,8 @@
 // replayed as a headless run plays it: on a virtual clock, nothing shown and nothing heard,
 // so that it takes as little time as the program's own work. When it is used up the clock
 // goes on in real time from where the script left it, the picture and the sound come, and
-// the real input that follows is recorded (--record) as the script's continuation.
+// the real input that follows is recorded (--record) as the script's continuation. When
+// the pane asks for the next play (a new build), the run ends at the next poll.
 #include "platform/web/web_backend.h"
 
 #include <emscripten.h>
@@ -23,6 +24,7 @@
 #include "platform/display/tone_synth.h"
 #include "platform/display/window_picture.h"
 #include "platform/input_recorder.h"
+#include "platform/program.h"
 #include "platform/web/web_keys.h"
 
 // ---- the page's side (its scripts are part of the page program) ----
@@ -108,6 +110,9 @@ EM_JS(void, morvane_watch_visibility, (), {
 // The studio's play pane: the page asks for a replay at full speed, then live play.
 EM_JS(int, morvane_studio_mode, (), { return Module['morvaneStudio'] ? 1 : 0; });
 
+// The pane asked for the next play.
+EM_JS(int, morvane_studio_restart_asked, (), { return Module['morvaneRestartAsked'] ? 1 : 0; });
+
 // The replay is over and play is live (the pane shows it and may read the record from now on).
 EM_JS(void, morvane_studio_live, (double atMs), {
   if (Module['onStudioLive']) Module['onStudioLive'](atMs);
@@ -176,6 +181,7 @@ class WebBackend final : public Backend {
   HostOptions options_;
   std::string program_;
   // The clock: virtual while a studio replay runs, then the page's, from where it left off.
+  bool studio_ = false;
   bool replaying_ = false;
   uint64_t virtualUs_ = 0;
   double lastYieldMs_ = 0;                  // when a replay last gave the browser its turn
@@ -223,7 +229,11 @@ void WebBackend::GoLive(Machine& host) {
 }
 
 WebBackend::WebBackend(const HostOptions& options, const char* program)
-    : options_(options), program_(program), replaying_(morvane_studio_mode() != 0), muted_(options.mute) {
+    : options_(options),
+      program_(program),
+      studio_(morvane_studio_mode() != 0),
+      replaying_(studio_),
+      muted_(options.mute) {
   lastYieldMs_ = liveFromMs_;
   morvane_watch_visibility();
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, OnKey);
@@ -310,6 +320,7 @@ void WebBackend::Handle(Machine& host, const PageEvent& event) {
 }
 
 void WebBackend::Pump(Machine& host) {
+  if (studio_ && morvane_studio_restart_asked()) throw ProgramEnd{0};
   if (replaying_ && !host.ScriptRunning()) GoLive(host);
   for (const PageEvent& event : events_) Handle(host, event);
   events_.clear();

@@ -188,8 +188,8 @@ export function createStudio({token = tokenOfAddress(), fetchImpl = (...args) =>
   function changed(paths, how) {
     for (const path of paths) tomls.delete(path);
     if (paths.some(path => fileList && !fileList.includes(path))) fileList = null;
+    scheduleBuild();  // first: the panes' own work on the change runs while the build waits
     events.emit('changed', {paths, how});
-    scheduleBuild();
   }
 
   // Writes content (text or bytes; null removes the file) and returns the server's answer.

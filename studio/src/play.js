@@ -1,8 +1,9 @@
 // The play pane: the browser engine playing the last build beside the editor. The page
 // program runs in a frame in its studio mode: it replays the play so far (the studio keeps
 // it for /play/input.txt) as fast as it can, then plays live and records what the author
-// does. After every build that succeeds the whole play is stored again and the frame
-// reloaded, so the new disk goes on from where the author was; a build that fails leaves
+// does. After every build that succeeds the whole play is stored again and the program
+// starts its next play on the new disk (the frame stays: no page load, no wasm compile), so
+// the game goes on from where the author was; a build that fails leaves
 // the old game playing. "Play from here" starts from a story of a chosen place and items
 // (a build with `from`), loaded through the game menu as the kit's tests load it; "Keep as
 // test" turns the play into a test file of the source.
@@ -13,6 +14,9 @@ const cellX = column => 50 * (column - 1) + 93;
 const cellY = row => 50 * (row - 1) + 123;
 const kMenuRow = 3, kMenuLoadColumn = 4, kSlotRowX = 172;
 const click = (x, y) => `click ${x} ${y}\nwait 300\n`;
+
+// How long a restarted program may take to replay and go live before the frame loads anew.
+const kRestartPatienceMs = 15000;
 
 // From the title to the play screen: a key after its fades.
 const kTitleToPlay = '# The title: a key after its fades, then the play screen.\nwait 3100\nkey space\nwait 1500\n';
@@ -88,19 +92,34 @@ export function mountPlay(element, studio) {
     await studio.api('PUT', '/api/replay', script);
     const loaded = ++reloads;
     const started = performance.now();
-    frame.onload = () => {
-      const win = frame.contentWindow;
-      const live = () => {
-        if (loaded !== reloads) return;
-        const at = performance.now();
-        element.dataset.live = String(loaded);
-        studio.emit && studio.emit('played', {build: lastBuild && lastBuild.build, frame: loaded, ms: at - started});
-      };
+    const live = () => {
+      if (loaded !== reloads) return;
+      element.dataset.live = String(loaded);
+      if (studio.emit) studio.emit('played', {build: lastBuild && lastBuild.build, play: loaded, ms: performance.now() - started});
+    };
+    const whenLive = win => {
       if (win.morvaneStudioLive) live();
       else win.addEventListener('morvane-live', live, {once: true});
     };
-    const query = new URLSearchParams({token: studio.token, studio: '1', seed: '1', frame: String(loaded)});
-    frame.src = `/play/index.html?${query}`;
+    let win = null;
+    try {
+      win = frame.contentWindow;
+      if (win && typeof win.morvaneStudioRestart === 'function' && win.morvaneStartedMs !== undefined) {
+        win.morvaneStudioRestart();
+        whenLive(win);
+        // A program that stopped (a fault) never plays again: then the frame loads anew.
+        setTimeout(() => loaded === reloads && element.dataset.live !== String(loaded) && load(), kRestartPatienceMs);
+        return;
+      }
+    } catch (error) {
+      // a frame not (yet) the page program's: it loads anew
+    }
+    load();
+    function load() {
+      frame.onload = () => whenLive(frame.contentWindow);
+      const query = new URLSearchParams({token: studio.token, studio: '1', seed: '1', load: String(loaded)});
+      frame.src = `/play/index.html?${query}`;
+    }
   }
 
   // A build of the play's own: the disk with the story of the chosen place.
