@@ -5,14 +5,8 @@
 #include "platform/script.h"
 
 namespace platform {
-namespace {
-
-std::string ButtonName(uint16_t button) { return button == kRightButton ? "right" : "left"; }
-
-}  // namespace
 
 InputRecorder::~InputRecorder() {
-  WritePendingPress();
   if (file_) std::fclose(file_);
 }
 
@@ -43,7 +37,6 @@ void InputRecorder::Line(const std::string& text, uint64_t atUs) {
 }
 
 void InputRecorder::Key(KeyPress key, uint64_t atUs) {
-  WritePendingPress();
   const std::string name = ScriptKeyName(key);
   if (name.empty()) return;
   // '#' would start a comment after `key`; `type` takes it literally.
@@ -57,38 +50,18 @@ void InputRecorder::MoveTo(int x, int y, uint64_t atUs) {
   y_ = y;
 }
 
-void InputRecorder::WritePendingPress() {
-  if (!pending_) return;
-  const Press press = *pending_;
-  pending_.reset();
-  MoveTo(press.x, press.y, press.atUs);
-  Line("press " + ButtonName(press.button), press.atUs);
-}
-
 void InputRecorder::Button(uint16_t button, bool down, int x, int y, uint64_t atUs) {
-  if (pending_ && !down && pending_->button == button && pending_->x == x && pending_->y == y &&
-      atUs - pending_->atUs <= Host::kPressKeptUs) {
-    const Press press = *pending_;
-    pending_.reset();
-    Line("click " + std::to_string(x) + " " + std::to_string(y) + (button == kRightButton ? " right" : ""), press.atUs);
-    x_ = x;
-    y_ = y;
-    return;
-  }
-  WritePendingPress();
-  if (down) {
-    pending_ = Press{button, x, y, atUs};
-    return;
-  }
   MoveTo(x, y, atUs);
-  Line("release " + ButtonName(button), atUs);
+  Line(std::string(down ? "press " : "release ") + (button == kRightButton ? "right" : "left"),
+       atUs);
 }
 
-void InputRecorder::Pointer(int x, int y, uint64_t atUs) {
-  WritePendingPress();
-  MoveTo(x, y, atUs);
+void InputRecorder::Click(uint16_t button, int x, int y, uint64_t atUs) {
+  Line("click " + std::to_string(x) + " " + std::to_string(y) + (button == kRightButton ? " right" : ""), atUs);
+  x_ = x;
+  y_ = y;
 }
 
-void InputRecorder::Finish(int x, int y, uint64_t atUs) { Pointer(x, y, atUs); }
+void InputRecorder::Finish(int x, int y, uint64_t atUs) { MoveTo(x, y, atUs); }
 
 }  // namespace platform

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 
 #include "platform/host.h"
@@ -26,30 +25,24 @@ class InputRecorder {
   void PointerAt(int x, int y) { x_ = x, y_ = y; }
 
   void Key(KeyPress key, uint64_t atUs);
-  // A button change, with the pointer position it happened at. A press let go at the same
-  // spot within the time a real press is kept for the program (Host::kPressKeptUs) is
-  // written as one `click`: a replayed press and release would be seen only by a program
-  // that read the mouse between them, a real one is seen however short it was.
+  // A button change, with the pointer position it happened at.
   void Button(uint16_t button, bool down, int x, int y, uint64_t atUs);
+  // A press the program saw only after it was let go (the host kept it for its next read):
+  // a `click`, which a replay lets go after that one read, as a press and a release would
+  // be seen only by a program that read the mouse between them.
+  void Click(uint16_t button, int x, int y, uint64_t atUs);
   // The pointer went to (x, y) (written only when it moved).
-  void Pointer(int x, int y, uint64_t atUs);
+  void Pointer(int x, int y, uint64_t atUs) { MoveTo(x, y, atUs); }
   // The pointer's last position, at the end of the run.
   void Finish(int x, int y, uint64_t atUs);
 
  private:
-  struct Press {
-    uint16_t button;
-    int x, y;
-    uint64_t atUs;
-  };
   void MoveTo(int x, int y, uint64_t atUs);
   void Line(const std::string& text, uint64_t atUs);
-  void WritePendingPress();
 
   std::FILE* file_ = nullptr;
   uint64_t writtenUs_ = 0;  // the clock time the waits written so far add up to
   int x_ = kScreenWidth / 2, y_ = kScreenHeight / 2;  // the position the script is at
-  std::optional<Press> pending_;                      // a press not written yet: it may become a click
 };
 
 }  // namespace platform

@@ -60,6 +60,9 @@ class Machine final : public Host {
   // short it was.
   void MouseButtonChanged(uint16_t button, bool down);
   MouseState MouseNow() const { return mouse_; }
+  // How many mouse status reads so far reported a button down: whether the program saw a
+  // press (a press it never read, or read too late, it never acted on).
+  uint64_t ButtonReads() const { return buttonReads_; }
   bool Muted() const { return muted_; }
   void SetMuted(bool muted) { muted_ = muted; }
 

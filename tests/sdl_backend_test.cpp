@@ -562,41 +562,27 @@ TEST(InputRecord, WritesAScriptThatReplaysTheSameInput) {
   EXPECT_EQ((*commands)[3].keys[0].scan, keys::kF12);
 }
 
-// A press let go where it went down, soon enough for the host to keep it for the program,
-// replays as a click; a held press, one let go elsewhere, and a press another input cuts
-// stay a press and a release.
-TEST(InputRecord, AShortPressAtOneSpotIsAClick) {
-  struct Case {
-    const char* what;
-    uint64_t upAfterUs;
-    int upX;
-    bool keyBetween;
-    const char* want;
-  } cases[] = {
-      {"at once", 0, 100, false, "move 100 50\nclick 100 50\n"},
-      {"kept", Host::kPressKeptUs, 100, false, "move 100 50\nclick 100 50\n"},
-      {"held", Host::kPressKeptUs + 1000, 100, false, "move 100 50\npress left\nwait 151\nrelease left\n"},
-      {"dragged", 0, 101, false, "move 100 50\npress left\nmove 101 50\nrelease left\n"},
-      {"key between", 0, 100, true, "move 100 50\npress left\nkey a\nrelease left\n"},
-  };
-  for (const Case& c : cases) {
-    testing_support::TempDir dir;
-    const std::string path = dir.File("rec.txt");
-    {
-      InputRecorder rec;
-      std::string error;
-      ASSERT_TRUE(rec.Open(path, "korvex", 0, error)) << error;
-      rec.Pointer(100, 50, 0);
-      rec.Button(kLeftButton, true, 100, 50, 0);
-      if (c.keyBetween) rec.Key({'a', 0}, 0);
-      rec.Button(kLeftButton, false, c.upX, 50, c.upAfterUs);
-    }
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string body = text.str().substr(text.str().find('\n') + 1);  // after the comment
-    EXPECT_EQ(body, c.want) << c.what;
+// A click is one line wherever the pointer was: the recorder's position follows it, and
+// the record may start where another script left the pointer.
+TEST(InputRecord, AClickCarriesItsOwnPosition) {
+  testing_support::TempDir dir;
+  const std::string path = dir.File("rec.txt");
+  {
+    InputRecorder rec;
+    std::string error;
+    ASSERT_TRUE(rec.Open(path, "korvex", 0, error)) << error;
+    rec.PointerAt(100, 50);
+    rec.Pointer(100, 50, 0);  // no move: the pointer is there already
+    rec.Click(kLeftButton, 100, 50, 2000);
+    rec.Click(kRightButton, 7, 8, 2500);
+    rec.Pointer(7, 8, 2600);
+    rec.Button(kLeftButton, true, 9, 8, 3000);
   }
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string body = text.str().substr(text.str().find('\n') + 1);  // after the comment
+  EXPECT_EQ(body, "wait 2\nclick 100 50\nclick 7 8 right\nwait 1\nmove 9 8\npress left\n");
 }
 
 // ---- the backend on SDL's memory-only display ----

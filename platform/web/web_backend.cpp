@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,8 @@ class WebBackend final : public Backend {
   void Handle(Machine& host, const PageEvent& event);
   void GoLive(Machine& host);
   void Show(Machine& host, bool all);
+  void RecordButton(Machine& host, const PageEvent& event);
+  void SettlePress(Machine& host, bool now);
 
   HostOptions options_;
   std::string program_;
@@ -188,6 +191,18 @@ class WebBackend final : public Backend {
   uint64_t liveFromUs_ = 0;                 // the program's clock when the page's clock took over...
   double liveFromMs_ = morvane_page_now();  // ... and the page's at that moment
   InputRecorder recorder_;
+  // A press not recorded yet: only one the program sees is, else its replay would act on
+  // what the live play never did (a click on the title picks a cell of the play screen); and
+  // one seen only after it was let go is a click, seen held a press and a release.
+  struct Press {
+    PageEvent down, up;
+    uint64_t atUs, upUs = 0;
+    uint64_t reads;          // the host's ButtonReads when it went down...
+    uint64_t readsAtUp = 0;  // ... and when it went up
+    bool released = false;
+  };
+  std::optional<Press> press_;
+  uint16_t recordedDown_ = 0;  // buttons whose press was recorded and whose release is to be
   std::vector<PageEvent> events_;
   WindowPicture picture_;          // what the canvas shows, as the window keeps it
   std::vector<uint32_t> outgoing_;  // a changed area in the canvas's byte order
@@ -300,6 +315,7 @@ void WebBackend::Handle(Machine& host, const PageEvent& event) {
   if (host.ScriptRunning()) return;
   switch (event.kind) {
     case PageEvent::kKey:
+      SettlePress(host, true);
       // Where the pointer was goes with the key: a board key acts on what lies under it.
       recorder_.Pointer(host.MouseNow().x, host.MouseNow().y, NowUs());
       if (host.PushKey(event.key)) recorder_.Key(event.key, NowUs());
@@ -310,7 +326,7 @@ void WebBackend::Handle(Machine& host, const PageEvent& event) {
     case PageEvent::kButton:
       host.SetMousePosition(event.x, event.y);
       host.MouseButtonChanged(event.button, event.down);  // a press counts however short
-      recorder_.Button(event.button, event.down, host.MouseNow().x, host.MouseNow().y, NowUs());
+      RecordButton(host, event);
       break;
     case PageEvent::kReleaseAll:
       host.SetMouseButton(kLeftButton, false);
@@ -319,9 +335,46 @@ void WebBackend::Handle(Machine& host, const PageEvent& event) {
   }
 }
 
+void WebBackend::RecordButton(Machine& host, const PageEvent& event) {
+  if (!recorder_.IsOpen()) return;
+  PageEvent at = event;
+  at.x = host.MouseNow().x, at.y = host.MouseNow().y;
+  if (event.down) {
+    SettlePress(host, true);
+    press_ = Press{at, {}, NowUs(), 0, host.ButtonReads()};
+  } else if (press_ && press_->down.button == event.button && !press_->released) {
+    press_->up = at, press_->upUs = NowUs(), press_->readsAtUp = host.ButtonReads(), press_->released = true;
+  } else if (recordedDown_ & event.button) {
+    recordedDown_ &= uint16_t(~event.button);
+    recorder_.Button(event.button, false, at.x, at.y, NowUs());
+  }
+}
+
+// Records the press waiting to be seen once the program has read it, or forgets it once the
+// program can no longer see it (let go and no longer kept); now: decides at once.
+void WebBackend::SettlePress(Machine& host, bool now) {
+  if (!press_) return;
+  const bool seen = host.ButtonReads() > press_->reads;
+  const bool lapsed = press_->released && NowUs() - press_->atUs > Host::kPressKeptUs;
+  if (!seen && !lapsed && !now) return;
+  const Press p = *press_;
+  press_.reset();
+  if (!seen && lapsed) return;
+  if (p.released && p.readsAtUp == p.reads) {
+    recorder_.Click(p.down.button, p.down.x, p.down.y, p.atUs);
+    return;
+  }
+  recorder_.Button(p.down.button, true, p.down.x, p.down.y, p.atUs);
+  if (p.released)
+    recorder_.Button(p.up.button, false, p.up.x, p.up.y, p.upUs);
+  else
+    recordedDown_ |= p.down.button;
+}
+
 void WebBackend::Pump(Machine& host) {
   if (studio_ && morvane_studio_restart_asked()) throw ProgramEnd{0};
   if (replaying_ && !host.ScriptRunning()) GoLive(host);
+  SettlePress(host, false);
   for (const PageEvent& event : events_) Handle(host, event);
   events_.clear();
   if (muteToggleAsked) {

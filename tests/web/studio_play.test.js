@@ -1,7 +1,8 @@
 // The studio's play pane in headless Chromium, against the native `morvane-kit studio` on a
-// copy of Torvina's source: a few commands played in the pane go on at the same place after
-// a message is changed on disk, the pane then showing the new message exactly as native
-// headless korvex shows it on the same script; the play kept as a test file passes
+// copy of Torvina's source: what is played in the pane is recorded so that native headless
+// korvex replays it to the very picture the pane showed (a click on the title, which the
+// game never reads, left out); after a message is changed on disk the play goes on at the
+// same place, the pane showing the new message exactly as native korvex shows it; the play kept as a test file passes
 // `morvane-kit test`; and a play from a chosen place, kept as a test, starts there.
 'use strict';
 const assert = require('assert');
@@ -99,6 +100,16 @@ async function openPane(src) {
       await sleep(200);
     },
     script: () => page.$eval('#play iframe', f => f.contentWindow.morvaneStudioScript()),
+    // Waits until the canvas shows the shot, but for the pointer's rectangle (a shot never
+    // shows it); the selected cell's frame blinks, so a moment of either phase is looked for.
+    async shows(shot, pointer) {
+      let last;
+      for (const end = Date.now() + 5000; Date.now() < end; await sleep(50)) {
+        last = differences(await this.canvas(), shot, {...pointer, ...kPointer});
+        if (last.outside === 0) break;
+      }
+      return last.outside;
+    },
     // The picture the pane's canvas shows, as RGB.
     async canvas() {
       const rgb = await this.frame.evaluate(() => {
@@ -130,26 +141,32 @@ const kitTest = (src, file) => run(path.join(config.nativeBin, 'morvane-kit'), [
 test('a changed message shows in the pane where the play was, as native korvex shows it, and the play kept as a test passes', async () => {
   const src = copyOfTorvina();
   const pane = await openPane(src);
-  // The title, then a walk east and back and a look at the well.
-  await sleep(3500);
+  // A click on the title (where the play screen has a verb), the key that ends it, then a
+  // walk east and back and a look at the well.
+  await sleep(1000);
+  await pane.click(143, 123);
+  await sleep(2500);
   await pane.key('Space');
   await sleep(1500);
+  // A walk reads no mouse until it is over: the next click waits for it.
   await pane.click(346, 51);
-  await sleep(1500);
+  await sleep(2500);
   await pane.click(288, 51);
-  await sleep(1500);
+  await sleep(2500);
   await pane.click(143, 123);
   await pane.click(93, 223);
   await sleep(1000);
   const before = await pane.script();
   assert.match(before, /key space/);
-  assert.strictEqual((before.match(/^click /gm) || []).length, 4, before);
+  assert.strictEqual((before.match(/^(click|press) /gm) || []).length, 4, before);
 
   const messages = path.join(src, 'messages.txt');
   const text = fs.readFileSync(messages, 'utf8');
   const changed = text.replace(/^well_examine: .*$/m, 'well_examine: Stará studna. Na dně se cosi leskne.');
   assert.notStrictEqual(changed, text);
   const oldShot = nativeShot(src, before, 'studio-play-old');
+  const pointer = {x: 93, y: 223};
+  assert.strictEqual(await pane.shows(oldShot, pointer), 0, 'native korvex replays what the pane showed');
   await pane.page.evaluate(body => window.morvaneStudio.api('PUT', '/api/file?path=messages.txt', body), changed);
   await pane.live();
 
@@ -159,13 +176,7 @@ test('a changed message shows in the pane where the play was, as native korvex s
   assert.strictEqual(after, before);
   const newShot = nativeShot(src, after, 'studio-play-new');
   assert.ok(differences(oldShot, newShot).outside > 0, 'the message changed the picture');
-  const pointer = {x: 93, y: 223, ...kPointer};
-  let last;
-  for (const end = Date.now() + 5000; Date.now() < end; await sleep(200)) {
-    last = differences(await pane.canvas(), newShot, pointer);
-    if (last.outside === 0) break;
-  }
-  assert.strictEqual(last.outside, 0, 'the pane shows what native korvex shows');
+  assert.strictEqual(await pane.shows(newShot, pointer), 0, 'the pane shows what native korvex shows');
 
   // Kept as a test: a file of the source that the kit's test passes.
   await pane.page.type('.play-keep input', 'well');
