@@ -143,7 +143,8 @@ const KitCommand kCommands[] = {
      DistCommand},
     {"web", "DISK OUT [--title TEXT] [--engine SITE] [--force]", "the game as a web page (the page program from ./web)",
      "Writes the game DISK as a static web page into OUT, from the page program that ./web\n"
-     "built (build-web/site, or the site named by --engine).\n"
+     "built (share/morvane/web of an installed kit, else build-web/site, or the site named\n"
+     "by --engine).\n"
      "  --title TEXT    the page's title (default: the game's name from its GAME.INI,\n"
      "                  else Torvina)\n"
      "  --engine SITE   the folder of a built site to take the page program from\n"

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/random.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,7 +55,7 @@
 namespace kit::studio {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 std::string NewToken() {
   uint8_t bytes[16];
@@ -795,8 +796,17 @@ struct Studio::Impl {
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
       if (res.body.empty()) {
         const int status = res.status;
-        SendError(res, status, status == 404 ? "no such file" : "the request cannot be answered");
+        SendError(res, status,
+                  status == 404   ? "no such file"
+                  : status == 413 ? "the request is too large (a form's body is read up to 8 KiB: send JSON)"
+                                  : "the request cannot be answered (HTTP " + std::to_string(status) + ")");
       }
+    });
+    // Another program listening on the port already is an error (the library's default
+    // would share the port with it).
+    server.set_socket_options([](int sock) {
+      int yes = 1;
+      ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     server.set_payload_max_length(kMaxFileBytes + (1u << 20));
     server.new_task_queue = [] { return new httplib::ThreadPool(32); };

@@ -68,10 +68,7 @@ class Recorder {
   std::string Test() const {
     std::string s = test_;
     if (!seenPlay_) return s;
-    const std::string place = Utf8(world::Data.PlaceNames[world::MapIndex(endHero_)]);
-    if (!place.empty()) s += "expect place " + place + "\n";
-    for (const world::ItemId id : endInventory_)
-      if (id) s += "expect carrying " + Utf8(world::ItemName(id)) + "\n";
+    s += endState_;
     if (ended_) s += std::string("expect ending ") + (won_ ? "won" : "lost") + "\n";
     return s;
   }
@@ -153,8 +150,12 @@ class Recorder {
     for (const world::ItemId id : world::World.HeroCell().slots)
       if (id) cells_.push_back(Utf8(world::ItemName(id)));
     if (!ended_) {
-      endHero_ = world::World.Hero;
-      endInventory_ = world::World.Inventory;
+      // In words now: the game's names are gone once the program has ended.
+      endState_.clear();
+      const std::string place = Utf8(world::Data.PlaceNames[world::MapIndex(world::World.Hero)]);
+      if (!place.empty()) endState_ += "expect place " + place + "\n";
+      for (const world::ItemId id : world::World.Inventory)
+        if (id) endState_ += "expect carrying " + Utf8(world::ItemName(id)) + "\n";
     }
   }
 
@@ -166,8 +167,7 @@ class Recorder {
   int lastX_ = 0, lastY_ = 0;
   bool seenPlay_ = false, wasPlaying_ = false, resultShown_ = false, ended_ = false, won_ = false;
   world::Place hero_{};
-  world::Place endHero_{};
-  world::Slots endInventory_{};
+  std::string endState_;  // the expectations of where the story stands
   std::vector<std::string> cells_;
 };
 

@@ -15,7 +15,7 @@ namespace kit::studio {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 bool IsBareKey(const std::string& key) {
   if (key.empty()) return false;
@@ -340,7 +340,9 @@ std::string Set(const Doc& doc, const Json& path, const Json& value) {
   const bool isRoot = &parent == &doc.Root();
   const bool isEntry = f.parent && IsArrayOfTables(*f.parent);
   if (isRoot || isEntry || HasHeader(doc, parent, f.keys)) {
-    if (oneKey || isEntry || isRoot) {
+    // A key of this table (an [[entry]] takes a missing table as an inline one); a key
+    // of a table that does not exist yet gets a header of its own below.
+    if (oneKey || isEntry) {
       const std::string line = TomlKey(key) + " = " + TomlValue(Nested(path, f.depth, value));
       if (isRoot) {
         // The root's keys come before the first header.

@@ -19,10 +19,10 @@ namespace kit::studio {
 // where PATH is a list of keys, with a number (from 0) for an entry of an array. Throws
 // ApiError (400) for an operation that cannot be done, naming it, and when the text would
 // no longer be TOML.
-std::string EditToml(const std::string& text, const nlohmann::json& ops);
+std::string EditToml(const std::string& text, const nlohmann::ordered_json& ops);
 
 // A JSON value written as a TOML value: basic strings with escapes, inline arrays and
 // tables on one line.
-std::string TomlValue(const nlohmann::json& value);
+std::string TomlValue(const nlohmann::ordered_json& value);
 
 }  // namespace kit::studio

@@ -9,16 +9,16 @@ namespace kit::studio {
 
 namespace {
 
-nlohmann::json Wrapped(const toml::node& node);
+nlohmann::ordered_json Wrapped(const toml::node& node);
 
-nlohmann::json ValueOf(const toml::node& node) {
+nlohmann::ordered_json ValueOf(const toml::node& node) {
   if (const auto* t = node.as_table()) {
-    nlohmann::json object = nlohmann::json::object();
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
     for (const auto& [key, value] : *t) object[std::string(key.str())] = Wrapped(value);
     return object;
   }
   if (const auto* a = node.as_array()) {
-    nlohmann::json array = nlohmann::json::array();
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
     for (const auto& value : *a) array.push_back(Wrapped(value));
     return array;
   }
@@ -33,7 +33,7 @@ nlohmann::json ValueOf(const toml::node& node) {
   return text.str();
 }
 
-nlohmann::json Wrapped(const toml::node& node) {
+nlohmann::ordered_json Wrapped(const toml::node& node) {
   const auto& s = node.source();
   return {{"value", ValueOf(node)},
           {"line", s.begin.line},
@@ -44,7 +44,7 @@ nlohmann::json Wrapped(const toml::node& node) {
 
 }  // namespace
 
-nlohmann::json TomlAsJson(const std::string& text) {
+nlohmann::ordered_json TomlAsJson(const std::string& text) {
   try {
     const toml::table root = toml::parse(text);
     return ValueOf(root);

@@ -13,6 +13,6 @@ namespace kit::studio {
 // an array of wrapped values, or an object of key -> wrapped value (tables, inline tables;
 // an array of tables is an array of wrapped objects). Dates and times are strings as
 // written in TOML. A syntax error gives {"error": MESSAGE, "line", "column"}.
-nlohmann::json TomlAsJson(const std::string& text);
+nlohmann::ordered_json TomlAsJson(const std::string& text);
 
 }  // namespace kit::studio
