@@ -9,7 +9,6 @@
 namespace graph::font {
 namespace {
 
-constexpr int kUnitsPerSize = 12;  // size s draws s / 12 pixels per font unit
 constexpr int kCellTop = -16;      // font units
 constexpr int kCellUnits = 32;
 static_assert(kCellUnits <= data::kMaxAdvance);

@@ -9,6 +9,10 @@
 
 namespace graph::font {
 
+// Size s draws s / kUnitsPerSize pixels per font unit: at this size a unit is a pixel, and
+// a text's width at size s is its units times s / kUnitsPerSize, rounded half up once.
+constexpr int kUnitsPerSize = 12;
+
 // A line segment callback: end points included; the caller clips.
 using LineFn = void (*)(void* context, int x1, int y1, int x2, int y2);
 

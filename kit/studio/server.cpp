@@ -648,11 +648,15 @@ struct Studio::Impl {
   }
 
   void Metrics(httplib::Response& res) {
-    Json widths = Json::object();
+    // Each character's width at the boxes' size, and its advance in font units: a text's
+    // width is its units added up and rounded once (TextWidth), which the page does to
+    // measure exactly as the engine draws.
+    Json widths = Json::object(), units = Json::object();
     for (int code = 32; code < 255; ++code) {
       if (!graph::font::HasGlyph(uint8_t(code))) continue;
       const std::string c(1, char(code));
       widths[platform::KamenickyToUtf8(c)] = graph::font::TextWidth(c, layout::kBoxTextSize);
+      units[platform::KamenickyToUtf8(c)] = graph::font::TextWidth(c, graph::font::kUnitsPerSize);
     }
     const auto& box = layout::kMessageBox;
     SendJson(
@@ -660,7 +664,9 @@ struct Studio::Impl {
         {{"font",
           {{"size", layout::kBoxTextSize},
            {"height", graph::font::CellHeight(layout::kBoxTextSize)},
-           {"widths", widths}}},
+           {"widths", widths},
+           {"units", units},
+           {"units_per_size", graph::font::kUnitsPerSize}}},
          {"place_name_box",
           {{"width", layout::kPlaceNameLineWidth},
            {"lines", 2},

@@ -82,6 +82,7 @@ export function createStudio({token = tokenOfAddress(), fetchImpl = (...args) =>
   const events = new Events();
   const texts = new Map();    // path -> the file's text as last read or written (text files)
   const tomls = new Map();    // path -> Promise of its model
+  const pictures = new Map(); // path -> the bytes this page last wrote there (other files)
   const undoStack = [], redoStack = [];
   let pendingWrites = 0, lastError = '', unsavedEditors = 0;
   let fileList = null;
@@ -197,12 +198,13 @@ export function createStudio({token = tokenOfAddress(), fetchImpl = (...args) =>
     if (content === null) {
       await api('DELETE', `/api/file?path=${q(path)}`);
       texts.delete(path);
+      pictures.delete(path);
       fileList = null;
       return {ok: true};
     }
     const answer = await api('PUT', `/api/file?path=${q(path)}`, content);
     if (typeof content === 'string') texts.set(path, content);
-    else texts.delete(path);
+    else { texts.delete(path); pictures.set(path, content); }
     return answer;
   }
 
@@ -282,7 +284,17 @@ export function createStudio({token = tokenOfAddress(), fetchImpl = (...args) =>
   async function onDiskChange(paths) {
     const really = [];
     for (const path of paths) {
-      if (!isText(path)) { really.push(path); continue; }
+      if (!isText(path)) {
+        // A picture this page wrote comes back as a change too: the same bytes are none.
+        if (pictures.has(path)) {
+          let now;
+          try { now = await bytes(path); } catch { continue; }
+          if (sameBytes(now, pictures.get(path))) continue;
+          pictures.delete(path);
+        }
+        really.push(path);
+        continue;
+      }
       if (!texts.has(path)) { really.push(path); continue; }
       const before = texts.get(path);
       let now;

@@ -20,8 +20,12 @@ export default {
     const line = el('p', {class: 'note'});
     const run = reporter(line);
     element.append(el('h2', {}, 'Game'), el('p', {class: 'note'}, 'game.toml: the game\'s name and the texts that name it (GAME.INI on the disk).'), form, line);
-    let chars = null;
-    studio.metrics().then(m => { chars = codePage(m); render(); }).catch(() => {});
+    let chars = null, nameLimit = 40;
+    studio.metrics().then(m => {
+      chars = codePage(m);
+      if (m.names && m.names.game) nameLimit = m.names.game;
+      render();
+    }).catch(() => {});
 
     async function render() {
       const model = await studio.toml(kPath).catch(() => null);
@@ -31,11 +35,13 @@ export default {
         return;
       }
       const values = exists && model ? plain(model) : {};
-      fill(form, kFields.map(([key, title, hint, max]) => {
+      fill(form, kFields.map(([key, title, hint, limit]) => {
+        let max = limit;
         const input = el('input', {type: 'text', name: key, value: values[key] ?? '', placeholder: key === 'name' ? '' : '(the name)'});
         const check = el('small', {class: 'check'});
         const validate = () => {
           const v = input.value, problems = [];
+          if (key === 'name') max = nameLimit;
           if (max && [...v].length > max) problems.push(`${[...v].length} characters, at most ${max}`);
           if (chars) {
             const bad = missingCharacters(chars, v).map(m => m.ch);

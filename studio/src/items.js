@@ -33,7 +33,7 @@ export default {
       verbNames = verbs.map(e => e.value.name).filter(n => typeof n === 'string');
       examineVerb = (verbs.find(e => e.value.number === 2) || {}).key || 'examine';
       fill(gallery, items.map(item => el('button', {type: 'button', class: `thumb-card${chosen === item.key ? ' chosen' : ''}`,
-                                                    'data-key': item.key, onclick: () => open(item.key)},
+                                                    'data-key': item.key, onclick: () => { open(item.key); studio.select({kind: 'item', key: item.key, from: 'items'}); }},
         item.icon ? el('img', {alt: '', src: studio.fileUrl(item.icon, version)}) : el('span', {class: 'no-icon'}, '?'),
         el('span', {}, item.name || item.key))));
       if (chosen) open(chosen);

@@ -55,7 +55,8 @@ function start() {
     const id = kPaneOfKind[what.kind];
     if (!id) return;
     const entry = show(id);
-    if (entry.pane.reveal) entry.pane.reveal(what);
+    // A pane that made the selection itself (a click on the map) shows it already.
+    if (entry.pane.reveal && what.from !== id) entry.pane.reveal(what);
   });
 
   // The bar: undo and redo across every pane, the save state, the last build.

@@ -96,10 +96,12 @@ export default {
       fill(grid, cells);
     }
 
-    function choose(x, y) {
+    function choose(x, y, announce = true) {
       chosen = [x, y];
       renderGrid();
       renderForm();
+      const place = w.byCell.get(`${x},${y}`);
+      if (announce && place) studio.select({kind: 'place', key: place.key, from: 'map'});
     }
 
     function renderForm() {
@@ -125,14 +127,16 @@ export default {
         el('option', {value: ''}, '(none)'),
         [...w.pictures.keys()].map(k => el('option', {value: k, selected: String(place.picture) === k}, k)));
       // Exits, with the way back offered.
-      const back = el('input', {type: 'checkbox', name: 'both-ways', checked: true});
+      const both = el('input', {type: 'checkbox', name: 'both-ways', checked: true});
       const exits = kDirections.map(d => {
         const [dx, dy] = kStep[d];
         const nx = x + dx, ny = y + dy;
         const other = w.byCell.get(`${nx},${ny}`);
         const box = el('input', {type: 'checkbox', name: `exit-${d}`, checked: exitsOf(place).includes(d),
-                                 onchange: () => run(() => toggleExit(place, d, box.checked, back.checked))});
-        const where = !inMap(nx, ny) ? ' (off the map!)' : other ? ` to ${other.name || other.key}${exitsOf(other).includes(kOpposite[d]) ? ', way back open' : ', no way back'}` : ' (no place there)';
+                                 onchange: () => run(() => toggleExit(place, d, box.checked, both.checked))});
+        const here = exitsOf(place).includes(d), back = other && exitsOf(other).includes(kOpposite[d]);
+        const where = !inMap(nx, ny) ? ' (off the map!)' : !other ? ' (no place there)' :
+          ` to ${other.name || other.key}${here ? (back ? ', both ways' : ', one-way') : back ? ` (which has a way here)` : ''}`;
         return el('label', {class: 'exit-choice'}, box, ` ${kLabels[d]}`, el('small', {}, where));
       });
       // Items lying there, slot by slot.
@@ -156,7 +160,7 @@ export default {
         el('label', {class: 'field'}, el('span', {}, 'Name'), name, fit),
         el('label', {class: 'field'}, el('span', {}, 'Picture'), picture),
         el('fieldset', {class: 'exits'}, el('legend', {}, 'Exits (leaving this place)'), exits,
-           el('label', {class: 'both'}, back, ' set the way back too')),
+           el('label', {class: 'both'}, both, ' set the way back too')),
         el('fieldset', {class: 'items'}, el('legend', {}, 'Items lying here (slots in order, at most 10)'),
            el('ol', {}, itemRows), lying.length < 10 ? adding : null),
         deadly,
@@ -236,8 +240,8 @@ export default {
       async reveal(what) {
         await ensure();
         const place = what.key && w.byKey.get(what.key);
-        if (place && Array.isArray(place.at)) choose(place.at[0], place.at[1]);
-        else if (what.at) choose(what.at[0], what.at[1]);
+        if (place && Array.isArray(place.at)) choose(place.at[0], place.at[1], false);
+        else if (what.at) choose(what.at[0], what.at[1], false);
       },
     };
   },

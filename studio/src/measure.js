@@ -20,21 +20,31 @@ export function missingCharacters(set, s) {
   return out;
 }
 
+// A text's width in pixels at the boxes' size: its characters' advances in font units
+// added up and rounded half up once, as the engine's font measures (the sum of each
+// character's rounded width can be a pixel or more off).
 export function textWidth(metrics, s) {
-  const widths = metrics.font.widths;
+  const font = metrics.font;
+  if (font.units && font.units_per_size) {
+    let units = 0;
+    for (const ch of s) units += font.units[ch] || 0;
+    return Math.floor((units * font.size + Math.floor(font.units_per_size / 2)) / font.units_per_size);
+  }
   let width = 0;
-  for (const ch of s) width += widths[ch] || 0;
+  for (const ch of s) width += font.widths[ch] || 0;
   return width;
 }
 
 // Whether a place's name fits the place-name box: one line of its width, or two lines
 // split as the box splits them, at the space nearest the middle with the first line cut
-// after `chars` characters. {fits, width, lines: [..], reason}.
+// after `first_line_chars` characters. {fits, width, lines: [..], reason}.
 export function placeNameFit(metrics, name) {
   const box = metrics.place_name_box;
-  const lineWidth = box.width, cut = box.chars || 15;
+  const lineWidth = box.width, cut = box.first_line_chars || 15;
   const width = textWidth(metrics, name);
   if (!name) return {fits: true, width, lines: []};
+  const limit = metrics.names && metrics.names.place;
+  if (limit && [...name].length > limit) return {fits: false, width, lines: [name], reason: `${[...name].length} characters, at most ${limit}`};
   const lines = Math.floor(width / lineWidth);
   if (lines === 0) return {fits: true, width, lines: [name]};
   if (lines >= 2) {

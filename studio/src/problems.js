@@ -43,7 +43,8 @@ export default {
       checkState.className = errors || answer.error ? 'note error' : 'note';
       fill(list, diagnostics.map(item));
       const s = answer.statistics;
-      stats.textContent = s ? Object.entries(s).map(([k, v]) => `${k.replace(/_/g, ' ')} ${typeof v === 'object' ? JSON.stringify(v) : v}`).join(', ') : '';
+      // The summary names the statistics already when there is one.
+      stats.textContent = s && !summary ? Object.entries(s).map(([k, v]) => `${k.replace(/_/g, ' ')} ${typeof v === 'object' ? JSON.stringify(v) : v}`).join(', ') : '';
       ui.tab.dataset.count = String(errors);
       ui.tab.classList.toggle('has-errors', errors > 0);
     });
@@ -59,7 +60,10 @@ export default {
       solveState.textContent = (answer.summary && answer.summary.message) ||
         (answer.win ? `won in ${answer.win.length} commands` : 'no win found');
       fill(solveList, (answer.records || []).map(item));
-      fill(win, answer.win ? commands(`Shortest win (${answer.win.length} commands)`, answer.win) : el('p', {class: 'error'}, 'No way to win was found.'));
+      const walks = (answer.win || []).filter(c => /^(walk|go|travel) /.test(c)).length;
+      const stopped = (answer.records || []).some(r => r.severity === 'error');
+      fill(win, answer.win ? commands(`Shortest win: ${answer.win.length - walks} commands, ${walks} walks`, answer.win) :
+        stopped ? null : el('p', {class: 'error'}, 'No way to win was found.'));
       fill(deadEnds, (answer.dead_ends || []).map((d, i) => commands(`Dead end ${i + 1}: ${d.reason}`, d.way)));
     });
     return {};

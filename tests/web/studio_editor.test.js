@@ -2,7 +2,8 @@
 // a message typed in the messages pane is exactly that change on disk; a problem planted
 // by another program shows in the problems pane and its link selects the place it names;
 // on a game made by `new`, a place and an exit added on the map and then undone leave
-// every file byte for byte as it was; and an edit made on disk appears in the page.
+// every file byte for byte as it was; a picture imported is saved in its screen's colours;
+// and an edit made on disk appears in the page.
 'use strict';
 const assert = require('assert');
 const childProcess = require('child_process');
@@ -11,12 +12,13 @@ const path = require('path');
 const {test, before, after} = require('node:test');
 const puppeteer = require('puppeteer-core');
 const {config, root, temporaryDir} = require('./support');
+const {readPng} = require('./png');
 
 const kWait = 20000;
 let browser;
 const studios = [];
 
-// Starts the studio on SRC; {url, process, page()}.
+// Starts the studio on SRC; {url, child}.
 function startStudio(src) {
   const child = childProcess.spawn(path.join(config.nativeBin, 'morvane-kit'), ['studio', src, '--no-open', '--port', '0'],
                                    {env: {...process.env, MORVANE_STUDIO_PAGE: config.studio}, stdio: ['ignore', 'pipe', 'pipe']});
@@ -141,6 +143,36 @@ test('a problem planted by another program shows in the problems pane and its li
   assert.deepStrictEqual(errors, []);
 });
 
+test('the map says of a place name whether it fits the place-name box as the kit\'s check does', async () => {
+  const src = copyOfTorvina();
+  const {page, errors} = await openStudio(src);
+  await page.waitForSelector('#pane-map .cell[data-key="smithy"]', {timeout: kWait});
+  await page.click('#pane-map .cell[data-key="smithy"]');
+  // Each near a limit: a line just over the box's width, a first line cut after its
+  // characters, a name split where the box splits it.
+  const names = ['Stará kovárna', 'Kovárna u velkého kovadla', 'Ves u kovárny v horách', 'Ves u kovárny na horách',
+                 'Kilijilijilijili Kovářova', 'Kovárna a mlýn u potoka', 'Kovárnapodhorouuvelkéhokovadla'];
+  const verdicts = [];
+  for (const name of names) {
+    const field = '#pane-map .place-form input[name="name"]';
+    await page.waitForSelector(field, {timeout: kWait});
+    await page.$eval(field, i => (i.value = ''));
+    await page.type(field, name);
+    const live = await page.$eval('#pane-map .place-form .check', c => !c.classList.contains('error'));
+    const built = await page.$eval('#build-state', b => b.textContent);
+    await page.keyboard.press('Tab');
+    // The check of the source with that name: after the next build.
+    await page.waitForFunction(b => /^built #/.test(document.querySelector('#build-state').textContent) &&
+                               document.querySelector('#build-state').textContent !== b, {timeout: kWait}, built);
+    await page.waitForFunction(n => document.querySelector('#pane-map .place-form input[name="name"]')?.value === n, {timeout: kWait}, name);
+    const kit = !(await page.$('#pane-problems .problem[data-id="place-name-fit"]'));
+    verdicts.push(live);
+    assert.strictEqual(live, kit, `'${name}': the map says ${live ? 'fits' : 'does not fit'}, the check ${kit ? 'fits' : 'does not fit'}`);
+  }
+  assert.ok(verdicts.includes(true) && verdicts.includes(false), 'the names both fit and do not');
+  assert.deepStrictEqual(errors, []);
+});
+
 test('on a new game, a place and an exit added on the map and undone leave every file as it was', async () => {
   const src = path.join(temporaryDir('studio-new'), 'game');
   const {page, errors} = await openStudio(src);
@@ -175,6 +207,38 @@ test('on a new game, a place and an exit added on the map and undone leave every
   await page.waitForFunction(() => !document.querySelector('#pane-map .cell[data-key="cellar"]'), {timeout: kWait});
   assert.deepStrictEqual(Object.keys(snapshot(src)).sort(), Object.keys(files).sort());
   for (const [name, bytes] of Object.entries(snapshot(src))) assert.ok(bytes.equals(files[name]), `${name} is as it was`);
+  assert.deepStrictEqual(errors, []);
+});
+
+test('a picture imported in the pictures pane is saved in its screen\'s colours and size, and the game builds with it', async () => {
+  const src = copyOfTorvina();
+  const {page, errors} = await openStudio(src);
+  const palettes = await page.evaluate(() => window.morvaneStudio.palettes());
+  await tab(page, 'pictures');
+  for (const [file, kind, method] of [['art/title.png', 'title', 'dither'], ['art/places/inn.png', 'location', 'nearest']]) {
+    await page.waitForSelector(`#pane-pictures .thumb-card[data-file="${file}"]`, {timeout: kWait});
+    await page.click(`#pane-pictures .thumb-card[data-file="${file}"]`);
+    await page.waitForSelector('#pane-pictures .import input[type="file"]', {timeout: kWait});
+    await (await page.$('#pane-pictures .import input[type="file"]')).uploadFile(path.join(root, 'docs', 'castle.png'));
+    await page.waitForSelector('#pane-pictures .preview.converted canvas', {timeout: kWait});
+    await page.select('#pane-pictures .import select[name="method"]', method);
+    const before = fs.readFileSync(path.join(src, file));
+    const built = await page.$eval('#build-state', b => b.textContent);
+    await page.click('#pane-pictures .import button');
+    await page.waitForFunction(b => /^built #/.test(document.querySelector('#build-state').textContent) &&
+                               document.querySelector('#build-state').textContent !== b, {timeout: kWait}, built);
+    await saved(page);
+    const bytes = fs.readFileSync(path.join(src, file));
+    assert.ok(!bytes.equals(before), `${file} was written`);
+    const picture = readPng(bytes);
+    const {width, height, palette} = palettes.pictures[kind];
+    assert.deepStrictEqual([picture.width, picture.height], [width, height], `${file}'s size`);
+    const colours = new Set(palettes.palettes[palette].map(c => c.join(',')));
+    const used = new Set();
+    for (let i = 0; i < picture.rgb.length; i += 3) used.add(`${picture.rgb[i]},${picture.rgb[i + 1]},${picture.rgb[i + 2]}`);
+    assert.deepStrictEqual([...used].filter(c => !colours.has(c)), [], `${file} is in the ${palette} colours`);
+    assert.ok(used.size > 2, `${file} is a picture, not a plain field`);
+  }
   assert.deepStrictEqual(errors, []);
 });
 
