@@ -333,14 +333,17 @@ export function createStudio({token = tokenOfAddress(), fetchImpl = (...args) =>
     if (building) { buildAgain = true; return; }
     building = true;
     try {
-      const [built, checked] = await Promise.all([
-        api('POST', '/api/build', {}).catch(error => ({ok: false, diagnostics: [], error: error.message})),
-        api('POST', '/api/check', {}).catch(error => ({diagnostics: [], error: error.message})),
-      ]);
-      last.built = {build: built.build, ok: !!built.ok, diagnostics: built.diagnostics || [], ...built};
-      last.checked = checked;
-      events.emit('built', last.built);
-      events.emit('checked', checked);
+      // Each is said as soon as it is there: the play pane starts on the new disk while the
+      // check is still running.
+      const built = api('POST', '/api/build', {}).catch(error => ({ok: false, diagnostics: [], error: error.message}))
+        .then(built => {
+          last.built = {build: built.build, ok: !!built.ok, diagnostics: built.diagnostics || [], ...built};
+          events.emit('built', last.built);
+        });
+      const checked = api('POST', '/api/check', {}).catch(error => ({diagnostics: [], error: error.message}));
+      last.checked = await checked;
+      await built;
+      events.emit('checked', last.checked);
     } finally {
       building = false;
       if (buildAgain) { buildAgain = false; runBuild(); }
