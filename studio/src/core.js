@@ -333,16 +333,17 @@ export function createStudio({token = tokenOfAddress(), fetchImpl = (...args) =>
     if (building) { buildAgain = true; return; }
     building = true;
     try {
-      // Each is said as soon as it is there: the play pane starts on the new disk while the
-      // check is still running.
+      // The new disk is said ('disk') as soon as the build answers: the play pane starts on it
+      // while the check is still running. 'built' and 'checked' come once both are there.
       const built = api('POST', '/api/build', {}).catch(error => ({ok: false, diagnostics: [], error: error.message}))
         .then(built => {
           last.built = {build: built.build, ok: !!built.ok, diagnostics: built.diagnostics || [], ...built};
-          events.emit('built', last.built);
+          events.emit('disk', last.built);
         });
       const checked = api('POST', '/api/check', {}).catch(error => ({diagnostics: [], error: error.message}));
       last.checked = await checked;
       await built;
+      events.emit('built', last.built);
       events.emit('checked', last.checked);
     } finally {
       building = false;

@@ -217,10 +217,13 @@ export function mountPlay(element, studio) {
     keepAsTest(testChoice.value);
   });
 
+  // The disk of a build comes before its check ('disk'); main.js passes the build on to
+  // rebuilt too when both are there ('built'): the first of them acts.
+  studio.on('disk', rebuilt);
   studio.on('built', info => {
     rebuilt(info);
     if (studio.toml) fillPlaces();
-  });  // main.js passes each build on to rebuilt too; one of the two acts
+  });
   studio.on('select', what => {
     if (what && what.kind === 'place' && what.key) {
       if (![...placeChoice.options].some(o => o.value === what.key)) placeChoice.append(el('option', {value: what.key}, what.key));
