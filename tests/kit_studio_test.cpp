@@ -440,7 +440,8 @@ TEST(KitStudio, SolveAnswersTheWinAndTheLimitsAsCommandLists) {
   TorvinaCopy game;
   StudioProcess studio(game.src.string());
   auto client = studio.Client();
-  const Json whole = Body(client->Post("/api/solve", "", "application/json"));
+  // A budget of time that a slow build of the kit needs too.
+  const Json whole = Body(client->Post("/api/solve", R"({"budget":"10m"})", "application/json"));
   ASSERT_TRUE(whole["win"].is_array()) << whole.dump();
   int commands = 0;
   for (const auto& step : whole["win"]) {
@@ -457,6 +458,24 @@ TEST(KitStudio, SolveAnswersTheWinAndTheLimitsAsCommandLists) {
   ASSERT_FALSE(cut["records"].empty()) << cut.dump();
   EXPECT_EQ(cut["records"][0]["id"], "limit-reached");
   EXPECT_EQ(client->Post("/api/solve", R"({"budget":"soon"})", "application/json")->status, 400);
+
+  // A new game where the key can be thrown into the well: a dead end, with the way into it.
+  TempDir dir;
+  const std::string src = dir.File("game");
+  StudioProcess small(src);
+  auto c = small.Client();
+  const Json edit = {
+      {"path", "rules.toml"},
+      {"ops",
+       {{{"append", {"rule"}}, {"value", {{"verb", "use_with"}, {"items", {"key", "well"}}, {"consume", {"key"}}}}}}}};
+  ASSERT_EQ(c->Post("/api/edit", edit.dump(), "application/json")->status, 200);
+  const Json lost = Body(c->Post("/api/solve", "", "application/json"));
+  ASSERT_FALSE(lost["dead_ends"].empty()) << lost.dump();
+  const Json& way = lost["dead_ends"][0]["way"];
+  ASSERT_FALSE(way.empty());
+  EXPECT_NE(way.back().get<std::string>().find(" a "), std::string::npos) << way.dump();
+  EXPECT_FALSE(lost["dead_ends"][0]["reason"].get<std::string>().empty());
+  EXPECT_TRUE(lost["win"].is_array());
 }
 
 TEST(KitStudio, AChangeOnDiskByAnotherProgramIsPushedAsAnEvent) {

@@ -109,12 +109,6 @@ class Solver {
 int PrintSolveReport(std::FILE* out, const Solver& solver, const SolveReport& report, const SolveOptions& options,
                      uint32_t seed, const std::array<uint8_t, 10>& codeFlags);
 
-// The report as records (--format json): the limits that stopped the search, the notes
-// (before), whether the story can be won, each dead end with the way into it as its hint,
-// and the summary with the figures and the winning way; scriptNote ends the summary.
-void PrintSolveRecords(std::FILE* out, const std::string& file, const Solver& solver, const SolveReport& report,
-                       const SolveOptions& options, uint32_t seed, const std::array<uint8_t, 10>& codeFlags,
-                       const std::vector<Diagnostic>& before, const std::string& scriptNote);
 // --budget N (states) or TIME (90s, 2m, 1h) into options; false for another value.
 bool ParseBudget(std::string_view value, SolveOptions& options);
 

@@ -299,8 +299,6 @@ std::string WayLine(const Solver& solver, const std::vector<Step>& way) {
   return line;
 }
 
-}  // namespace
-
 // The report as records for --format json: the limits that stopped the search, the notes,
 // whether the story can be won, each dead end with the way into it as its hint; the
 // summary holds the figures and the winning way.
@@ -357,6 +355,8 @@ void PrintSolveRecords(std::FILE* out, const std::string& file, const Solver& so
   summary += scriptNote;
   PrintDiagnostics(out, Format::Json, records, {file, summary, report.won ? WayLine(solver, report.winning) : ""});
 }
+
+}  // namespace
 
 int PrintSolveReport(std::FILE* out, const Solver& solver, const SolveReport& report, const SolveOptions& options,
                      uint32_t seed, const std::array<uint8_t, 10>& codeFlags) {

@@ -123,8 +123,11 @@ int StudioCommand(const std::vector<std::string>& args, std::FILE* out, std::FIL
   studio::StudioOptions options;
   options.src = src;
   options.port = port;
-  options.pageDir = FolderBesideProgram("MORVANE_STUDIO_PAGE", {"../share/morvane/studio", "../../build-web/studio"});
-  options.engineDir = WebEngineFolder();
+  // Absolute: a played session runs korvex in a folder of its own meanwhile.
+  options.pageDir =
+      fs::absolute(FolderBesideProgram("MORVANE_STUDIO_PAGE", {"../share/morvane/studio", "../../build-web/studio"}))
+          .string();
+  options.engineDir = fs::absolute(WebEngineFolder()).string();
   // The signals wait for the main thread in a descriptor: blocked before the server's
   // threads start, so that none of them takes one.
   StopSignals stop;

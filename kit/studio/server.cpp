@@ -6,8 +6,7 @@
 #include "kit/studio/server.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
+#include <spawn.h>
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -20,11 +19,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -74,7 +76,6 @@ std::string NewToken() {
 
 namespace {
 
-constexpr double kDefaultSolveSeconds = 10;
 constexpr auto kKeepAlive = std::chrono::seconds(15);
 
 bool SameInConstantTime(const std::string& a, const std::string& b) {
@@ -265,7 +266,12 @@ struct Studio::Impl {
   int buildCount = 0;
   std::string replay;  // the input script the play pane replays
 
+  // The searches running in child processes, ended when the studio stops.
+  std::mutex searchesMutex;
+  std::set<pid_t> searches;
+
   std::thread watcher;
+  std::promise<void> watching;  // kept once the watch is set up (or could not be)
   int stopPipe[2] = {-1, -1};
   std::atomic<bool> stopping{false};
 
@@ -300,9 +306,9 @@ struct Studio::Impl {
   }
 
   // ---- static files ----
-  void ServeFile(const httplib::Request& req, httplib::Response& res, const std::string& folder,
-                 const std::string& name, const std::string& bytes) {
-    (void)folder;
+  // A file of the page or the engine, with its ETag (a browser that has it gets 304).
+  void ServeFile(const httplib::Request& req, httplib::Response& res, const std::string& name,
+                 const std::string& bytes) {
     const std::string etag = ETagOf(bytes);
     res.set_header("ETag", etag);
     if (req.get_header_value("If-None-Match") == etag) {
@@ -330,7 +336,7 @@ struct Studio::Impl {
       res.set_content(*bytes, ContentType(name).c_str());
       return;
     }
-    ServeFile(req, res, options.pageDir, name, *bytes);
+    ServeFile(req, res, name, *bytes);
   }
 
   void Play(const httplib::Request& req, httplib::Response& res, const std::string& name) {
@@ -354,7 +360,7 @@ struct Studio::Impl {
       return;
     }
     res.headers.erase("Cache-Control");
-    ServeFile(req, res, options.engineDir, name, *bytes);
+    ServeFile(req, res, name, *bytes);
   }
 
   // ---- the API ----
@@ -508,51 +514,52 @@ struct Studio::Impl {
 
   void Solve(const httplib::Request& req, httplib::Response& res) {
     const Json body = ParseBody(req, true);
-    SolveOptions options;
-    options.timeLimit = kDefaultSolveSeconds;
+    std::string budget = "10s";  // the studio's search: long enough for a game, short enough to wait for
     if (body.contains("budget")) {
       const Json& b = body["budget"];
-      const std::string value = b.is_string() ? b.get<std::string>() : b.dump();
-      if (!ParseBudget(value, options)) throw ApiError(400, "a budget is a number of states or a time as 5s, 2m");
+      budget = b.is_string() ? b.get<std::string>() : b.dump();
+      SolveOptions check;
+      if (!ParseBudget(budget, check)) throw ApiError(400, "a budget is a number of states or a time as 5s, 2m");
     }
-    const uint32_t seed = body.value("seed", 1u);
-    // The search runs in a child process: the parent answers other requests meanwhile,
-    // and the search's memory is the child's alone.
+    const std::string seed = std::to_string(body.value("seed", 1u));
+    // The search runs as the kit's solve command in a process of its own: the server
+    // answers other requests meanwhile, the search's memory is its own, and a stop of the
+    // studio ends it.
+    std::error_code ec;
+    const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
+    if (ec) throw ApiError(500, "cannot find the kit's program to search with");
+    const std::vector<std::string> args = {self, "solve", src, "--format", "json", "--budget", budget, "--seed", seed};
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) throw ApiError(500, "cannot start the search");
-    // No engine code runs in another thread at the fork: the child's copy of the engine's
-    // state is whole.
-    std::unique_lock<std::mutex> forking(engine);
-    const pid_t child = ::fork();
-    if (child > 0) forking.unlock();
-    if (child < 0) {
-      ::close(fds[0]), ::close(fds[1]);
-      throw ApiError(500, "cannot start the search");
-    }
-    if (child == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      ::close(fds[0]);
-      std::string out;
-      try {
-        out = SolveJson(options, seed).dump(-1, ' ', false, Json::error_handler_t::replace);
-      } catch (const SourceError& e) {
-        const auto records = RecordsOf(e);
-        out = Json{{"records", RecordsJson(records, src)},
-                   {"summary", SummaryJson(StoppedAt(records))},
-                   {"win", nullptr},
-                   {"dead_ends", Json::array()}}
-                  .dump(-1, ' ', false, Json::error_handler_t::replace);
-      } catch (const std::exception& e) {
-        out = Json{{"error", e.what()}}.dump();
-      }
-      for (size_t done = 0; done < out.size();) {
-        const ssize_t n = ::write(fds[1], out.data() + done, out.size() - done);
-        if (n <= 0) break;
-        done += size_t(n);
-      }
-      ::_exit(0);
-    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    pid_t child = -1;
+    const int spawned = ::posix_spawn(&child, self.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     ::close(fds[1]);
+    if (spawned != 0) {
+      ::close(fds[0]);
+      throw ApiError(500, std::string("cannot start the search: ") + std::strerror(spawned));
+    }
+    {
+      std::lock_guard<std::mutex> lock(searchesMutex);
+      searches.insert(child);
+      // A stop that came first does not wait for this search either.
+      if (stopping) ::kill(child, SIGKILL);
+    }
     std::string text;
     char buffer[65536];
     for (;;) {
@@ -565,55 +572,67 @@ struct Studio::Impl {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (text.empty()) throw ApiError(500, "the search ended without an answer");
-    const Json answer = Json::parse(text, nullptr, false);
-    if (answer.is_discarded()) throw ApiError(500, "the search's answer could not be read");
-    if (answer.contains("error")) throw ApiError(500, answer["error"].get<std::string>());
-    SendJson(res, answer);
+    {
+      std::lock_guard<std::mutex> lock(searchesMutex);
+      searches.erase(child);
+    }
+    SendJson(res, SolveAnswer(text));
   }
 
-  // In the search's child process.
-  Json SolveJson(const SolveOptions& options, uint32_t seed) {
-    LoadedGame game = LoadGame(src);
-    const std::array<uint8_t, 10> codeFlags = core::CodeFlagsOfSeed(seed);
-    Solver solver(game.built.files);
-    SolveReport report;
-    const bool searched = solver.Search(codeFlags, options, report);
-    if (!searched) {
-      Diagnostic d{src, 0, 0, true, "solve-error", report.error, {}};
-      return {{"records", Json::array({RecordJson(d, src)})},
-              {"summary", SummaryJson("the search could not start")},
-              {"win", nullptr},
-              {"dead_ends", Json::array()}};
-    }
-    char* text = nullptr;
-    size_t size = 0;
-    std::FILE* memory = ::open_memstream(&text, &size);
-    PrintSolveRecords(memory, src, solver, report, options, seed, codeFlags, {}, "");
-    std::fclose(memory);
+  // The solve command's JSON Lines as the page takes them: the records, the summary, the
+  // winning way and each dead end's way as lists of steps (from the lines "1. Vezmi klíč;
+  // walk north to Náves (5, 7); 2. ..." that the records hold).
+  Json SolveAnswer(const std::string& text) const {
     Json records = Json::array(), summary;
-    for (const std::string& line : Lines(std::string(text, size))) {
+    for (const std::string& line : Lines(text)) {
       Json r = Json::parse(line, nullptr, false);
-      if (r.is_discarded()) continue;
-      if (r.value("file", "") == src) r["file"] = "";
+      if (r.is_discarded() || !r.is_object()) continue;
+      r["file"] = RelativeFile(r.value("file", ""));
       if (r.value("id", "") == "summary")
         summary = r;
       else
         records.push_back(r);
     }
-    std::free(text);
-    auto way = [&](const std::vector<Step>& steps) {
-      Json list = Json::array();
-      world::Place hero = solver.Start().Hero;
-      for (const Step& step : steps) list.push_back(solver.StepText(step, hero));
-      return list;
+    if (summary.is_null()) throw ApiError(500, "the search ended without an answer");
+    const auto way = [](std::string line) {
+      Json steps = Json::array();
+      for (size_t at = 0; at < line.size();) {
+        size_t end = line.find("; ", at);
+        if (end == std::string::npos) end = line.size();
+        std::string step = line.substr(at, end - at);
+        at = end + 2;
+        // "12. Vezmi klíč": the command without its number.
+        const size_t digits = step.find_first_not_of("0123456789");
+        if (digits > 0 && digits != std::string::npos && step.compare(digits, 2, ". ") == 0) step.erase(0, digits + 2);
+        if (!step.empty()) steps.push_back(step);
+      }
+      return steps;
     };
+    const std::string message = summary.value("message", "");
+    const bool won = message.find("can be won in") != std::string::npos ||
+                     message.find("the shortest win takes") != std::string::npos;
     Json deadEnds = Json::array();
-    for (const DeadEnd& d : report.deadEnds) deadEnds.push_back({{"reason", d.reason}, {"way", way(d.path)}});
+    for (const auto& r : records) {
+      if (r.value("id", "") != "dead-end") continue;
+      std::string reason = r.value("message", "");
+      if (const size_t colon = reason.find(": "); reason.rfind("dead end ", 0) == 0 && colon != std::string::npos)
+        reason.erase(0, colon + 2);
+      std::string hint = r.value("hint", "");
+      if (hint.rfind("after: ", 0) == 0) hint.erase(0, 7);
+      deadEnds.push_back({{"reason", reason}, {"way", way(hint)}});
+    }
     return {{"records", records},
             {"summary", summary},
-            {"win", report.won ? way(report.winning) : Json(nullptr)},
+            {"win", won ? way(summary.value("hint", "")) : Json(nullptr)},
             {"dead_ends", deadEnds}};
+  }
+
+  // A file the kit named, relative to the source folder ("" for the folder itself).
+  std::string RelativeFile(const std::string& file) const {
+    if (file == src) return "";
+    if (file.size() > src.size() && file.compare(0, src.size(), src) == 0 && file[src.size()] == '/')
+      return file.substr(src.size() + 1);
+    return file;
   }
 
   static std::vector<std::string> Lines(const std::string& text) {
@@ -739,6 +758,7 @@ struct Studio::Impl {
           if (first) {
             first = false;
             last = Take(files);
+            watching.set_value();
             return true;
           }
           Snapshot now = Take(files);
@@ -749,6 +769,7 @@ struct Studio::Impl {
           return !stopping;
         },
         error);
+    if (first) watching.set_value();  // the watch could not start: the studio serves all the same
     if (!ended && !stopping)
       std::fprintf(stderr, "morvane-kit studio: the watch of %s ended: %s\n", src.c_str(), error.c_str());
   }
@@ -850,6 +871,8 @@ int Studio::Bind(std::string& error) {
     return 0;
   }
   impl_->watcher = std::thread([this] { impl_->Watch(); });
+  // Ready means watched: a change made once the address is out is seen.
+  impl_->watching.get_future().wait();
   return impl_->port;
 }
 
@@ -860,6 +883,8 @@ void Studio::Serve() {
 void Studio::Stop() {
   if (!impl_->stopping.exchange(true)) {
     impl_->events.Stop();
+    std::lock_guard<std::mutex> lock(impl_->searchesMutex);
+    for (const pid_t search : impl_->searches) ::kill(search, SIGKILL);
     if (impl_->stopPipe[1] >= 0) {
       const char byte = 1;
       [[maybe_unused]] const ssize_t n = ::write(impl_->stopPipe[1], &byte, 1);

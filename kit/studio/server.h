@@ -25,8 +25,8 @@ class Studio {
   Studio(const Studio&) = delete;
   Studio& operator=(const Studio&) = delete;
 
-  // Binds 127.0.0.1 and starts the watch of the source; the port, or 0 when it cannot be
-  // bound (error says why).
+  // Binds 127.0.0.1 and starts the watch of the source (a change made once this has
+  // returned is seen); the port, or 0 when it cannot be bound (error says why).
   int Bind(std::string& error);
   // Serves until Stop(); call after Bind.
   void Serve();

@@ -59,8 +59,12 @@ class Recorder {
     Observe();
     if (next_ >= commands_.size()) return false;
     const platform::ScriptCommand& c = commands_[next_++];
+    // Where the pointer last went tells a travel by the minimap from a step; a key moves
+    // the hero by a step.
     if (c.kind == platform::ScriptCommand::Kind::Click || c.kind == platform::ScriptCommand::Kind::Move)
       lastX_ = c.x, lastY_ = c.y;
+    else if (c.kind == platform::ScriptCommand::Kind::Keys)
+      lastX_ = lastY_ = -1;
     queue_.push_back(c);
     return true;
   }

@@ -493,6 +493,12 @@ std::string EditToml(const std::string& text, const Json& ops) {
   } catch (const SourceError& e) {
     Refuse(e.what());
   }
+  try {
+    (void)toml::parse(text);
+  } catch (const toml::parse_error& e) {
+    Refuse("the file is not TOML as it stands (line " + std::to_string(e.source().begin.line) + ", column " +
+           std::to_string(e.source().begin.column) + ": " + std::string(e.description()) + "): mend it first");
+  }
   std::string current = text;
   for (const Json& op : ops) {
     if (!op.is_object()) Refuse("an operation is an object, not " + op.dump());
