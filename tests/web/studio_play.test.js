@@ -14,7 +14,6 @@ const puppeteer = require('puppeteer-core');
 const {config, root, temporaryDir, run, runNativeKorvex, picture, differences} = require('./support');
 
 const kWait = 30000;
-const kPointer = {w: 11, h: 19};
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 let browser;
 const studios = [];
@@ -85,14 +84,15 @@ async function openPane(src) {
       });
       return [box.x + canvas.x + ((x + 0.5) * canvas.w) / 640, box.y + canvas.y + ((y + 0.5) * canvas.h) / 480];
     },
-    // A click as a hand makes it: the button held a little.
+    // A click as a hand makes it (the button held a little), and time for the program to
+    // handle it before the next: a click made while it reads no mouse is never seen.
     async click(x, y) {
       const [px, py] = await this.at(x, y);
       await page.mouse.move(px, py);
       await page.mouse.down();
       await sleep(60);
       await page.mouse.up();
-      await sleep(500);
+      await sleep(1000);
     },
     async key(name) {
       await this.frame.evaluate(() => window.focus());
@@ -100,12 +100,13 @@ async function openPane(src) {
       await sleep(200);
     },
     script: () => page.$eval('#play iframe', f => f.contentWindow.morvaneStudioScript()),
-    // Waits until the canvas shows the shot, but for the pointer's rectangle (a shot never
-    // shows it); the selected cell's frame blinks, so a moment of either phase is looked for.
-    async shows(shot, pointer) {
+    // Waits until the canvas shows the shot, but for a rectangle: the last clicked board
+    // cell, where the pointer is (a shot never shows it) and whose frame blinks as the
+    // program's clock goes (the pane's real one, the shot's virtual one).
+    async shows(shot, cell) {
       let last;
       for (const end = Date.now() + 5000; Date.now() < end; await sleep(50)) {
-        last = differences(await this.canvas(), shot, {...pointer, ...kPointer});
+        last = differences(await this.canvas(), shot, cell);
         if (last.outside === 0) break;
       }
       return last.outside;
@@ -165,18 +166,18 @@ test('a changed message shows in the pane where the play was, as native korvex s
   const changed = text.replace(/^well_examine: .*$/m, 'well_examine: Stará studna. Na dně se cosi leskne.');
   assert.notStrictEqual(changed, text);
   const oldShot = nativeShot(src, before, 'studio-play-old');
-  const pointer = {x: 93, y: 223};
-  assert.strictEqual(await pane.shows(oldShot, pointer), 0, 'native korvex replays what the pane showed');
+  const well = {x: 93 - 25, y: 223 - 25, w: 51, h: 51};
+  assert.strictEqual(await pane.shows(oldShot, well), 0, 'native korvex replays what the pane showed');
   await pane.page.evaluate(body => window.morvaneStudio.api('PUT', '/api/file?path=messages.txt', body), changed);
   await pane.live();
 
   // The new disk replayed the same play: the same script, and the picture native korvex
-  // shows at its end, with the new message (the pointer aside: a shot never shows it).
+  // shows at its end, with the new message (the well's cell aside).
   const after = await pane.script();
   assert.strictEqual(after, before);
   const newShot = nativeShot(src, after, 'studio-play-new');
   assert.ok(differences(oldShot, newShot).outside > 0, 'the message changed the picture');
-  assert.strictEqual(await pane.shows(newShot, pointer), 0, 'the pane shows what native korvex shows');
+  assert.strictEqual(await pane.shows(newShot, well), 0, 'the pane shows what native korvex shows');
 
   // Kept as a test: a file of the source that the kit's test passes.
   await pane.page.type('.play-keep input', 'well');
