@@ -323,7 +323,7 @@ export function createStudio({token = tokenOfAddress(), fetchImpl = (...args) =>
   const last = {built: null, checked: null, solved: null};
   function scheduleBuild(delay = kBuildDelay) {
     clearTimeout(buildTimer);
-    buildTimer = setTimeout(runBuild, delay);
+    buildTimer = setTimeout(() => { buildTimer = null; runBuild(); }, delay);
     clearTimeout(solveTimer);
     ++solveGeneration;
     solveTimer = setTimeout(runSolve, kSolveDelay);
@@ -400,6 +400,8 @@ export function createStudio({token = tokenOfAddress(), fetchImpl = (...args) =>
     metrics: () => (metricsPromise ||= api('GET', '/api/metrics')),
     palettes: () => (palettesPromise ||= api('GET', '/api/palettes')),
     rebuild: () => scheduleBuild(0),
+    // A build is waiting or running: the problems and the play may not show the last change yet.
+    get building() { return building || buildAgain || buildTimer !== null; },
     listen,
   };
   return studio;
