@@ -262,6 +262,7 @@ MouseState Host::MouseStatus() {
   if (pressedSinceStatus_ && backend_->NowUs() - pressedAtUs_ <= kPressKeptUs)
     seen.buttons |= pressedSinceStatus_;
   pressedSinceStatus_ = 0;
+  if (seen.buttons) ++buttonReads_;
   if (script_) script_->OnStatusRead(AsMachine(), seen);
   bool nothingNew = statusReadOnce_ && seen == lastStatus_;
   lastStatus_ = seen;

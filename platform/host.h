@@ -196,6 +196,7 @@ class Host {
   MouseState mouse_{0, kScreenWidth / 2, kScreenHeight / 2};
   uint16_t pressedSinceStatus_ = 0;  // real buttons that went down since the last MouseStatus
   uint64_t pressedAtUs_ = 0;         // when the latest of them went down
+  uint64_t buttonReads_ = 0;         // MouseStatus calls that reported a button down
   MouseState lastStatus_{};
   bool statusReadOnce_ = false;
   bool inInputCall_ = false;  // the pump of the program's own poll is running

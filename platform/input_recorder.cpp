@@ -56,6 +56,12 @@ void InputRecorder::Button(uint16_t button, bool down, int x, int y, uint64_t at
        atUs);
 }
 
+void InputRecorder::Click(uint16_t button, int x, int y, uint64_t atUs) {
+  Line("click " + std::to_string(x) + " " + std::to_string(y) + (button == kRightButton ? " right" : ""), atUs);
+  x_ = x;
+  y_ = y;
+}
+
 void InputRecorder::Finish(int x, int y, uint64_t atUs) { MoveTo(x, y, atUs); }
 
 }  // namespace platform

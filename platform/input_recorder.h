@@ -21,9 +21,18 @@ class InputRecorder {
   bool Open(const std::string& path, const char* program, uint64_t startUs, std::string& error);
   bool IsOpen() const { return file_ != nullptr; }
 
+  // Where the pointer already is when the record starts (another script put it there).
+  void PointerAt(int x, int y) { x_ = x, y_ = y; }
+
   void Key(KeyPress key, uint64_t atUs);
   // A button change, with the pointer position it happened at.
   void Button(uint16_t button, bool down, int x, int y, uint64_t atUs);
+  // A press the program saw only after it was let go (the host kept it for its next read):
+  // a `click`, which a replay lets go after that one read, as a press and a release would
+  // be seen only by a program that read the mouse between them.
+  void Click(uint16_t button, int x, int y, uint64_t atUs);
+  // The pointer went to (x, y) (written only when it moved).
+  void Pointer(int x, int y, uint64_t atUs) { MoveTo(x, y, atUs); }
   // The pointer's last position, at the end of the run.
   void Finish(int x, int y, uint64_t atUs);
 

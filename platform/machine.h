@@ -69,6 +69,9 @@ class Machine final : public Host {
   // not for a pause: a backend that hands over button presses only then has each kept
   // press stamped at a poll.
   bool InInputCall() const { return inInputCall_; }
+  // How many mouse status reads so far reported a button down: whether the program saw a
+  // press (a press it never read, or read too late, it never acted on).
+  uint64_t ButtonReads() const { return buttonReads_; }
   bool Muted() const { return muted_; }
   void SetMuted(bool muted) { muted_ = muted; }
 

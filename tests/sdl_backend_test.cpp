@@ -562,6 +562,29 @@ TEST(InputRecord, WritesAScriptThatReplaysTheSameInput) {
   EXPECT_EQ((*commands)[3].keys[0].scan, keys::kF12);
 }
 
+// A click is one line wherever the pointer was: the recorder's position follows it, and
+// the record may start where another script left the pointer.
+TEST(InputRecord, AClickCarriesItsOwnPosition) {
+  testing_support::TempDir dir;
+  const std::string path = dir.File("rec.txt");
+  {
+    InputRecorder rec;
+    std::string error;
+    ASSERT_TRUE(rec.Open(path, "korvex", 0, error)) << error;
+    rec.PointerAt(100, 50);
+    rec.Pointer(100, 50, 0);  // no move: the pointer is there already
+    rec.Click(kLeftButton, 100, 50, 2000);
+    rec.Click(kRightButton, 7, 8, 2500);
+    rec.Pointer(7, 8, 2600);
+    rec.Button(kLeftButton, true, 9, 8, 3000);
+  }
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string body = text.str().substr(text.str().find('\n') + 1);  // after the comment
+  EXPECT_EQ(body, "wait 2\nclick 100 50\nclick 7 8 right\nwait 1\nmove 9 8\npress left\n");
+}
+
 // ---- the backend on SDL's memory-only display ----
 
 class SdlBackendTest : public ::testing::Test {

@@ -9,6 +9,12 @@
 //
 // Module.morvaneInput, when set, names an input script beside the page; it is fetched into
 // /input/ before the start.
+//
+// A page whose address carries a token (?token=..., as the studio serves it) passes it on
+// with every file it fetches. In the studio's play pane (Module.morvaneStudio) nothing is
+// kept in the browser: the disk comes fresh from the studio with each build, and
+// Module.morvaneStudioRestart() ends the run for the next one, on the disk and the script
+// the studio then has.
 
 // The files of a ustar archive: [{name, bytes}], ordinary files only.
 function morvaneReadTar(buffer) {
@@ -43,8 +49,14 @@ function morvaneSameBytes(path, bytes) {
   }
 }
 
+// The address of a file beside the page, with the page's token when it has one.
+function morvaneWithToken(url) {
+  const token = new URLSearchParams(location.search).get('token');
+  return token ? url + (url.includes('?') ? '&' : '?') + 'token=' + encodeURIComponent(token) : url;
+}
+
 async function morvaneFetch(url) {
-  const response = await fetch(url);
+  const response = await fetch(morvaneWithToken(url));
   if (!response.ok) throw new Error(url + ': ' + response.status + ' ' + response.statusText);
   return response.arrayBuffer();
 }
@@ -250,7 +262,8 @@ async function morvanePrepareFiles() {
   const game = Module['morvaneGameTar'] || morvaneFetch('game.tar');  // the page may have fetched it
   const script = Module['morvaneInput'] ? morvaneFetch(Module['morvaneInput']) : null;
   FS.mkdirTree(dir);
-  morvaneDb = await morvaneOpenDb();
+  if (Module['morvaneStudio']) FS.mkdirTree('/studio');
+  morvaneDb = Module['morvaneStudio'] ? null : await morvaneOpenDb();
   const diskFiles = morvaneReadTar(await game);
   if (morvaneDb) {
     try {
@@ -268,7 +281,7 @@ async function morvanePrepareFiles() {
   // Asked once stories can be kept: the browser then keeps them even when space runs low.
   if (Module['morvanePersistent'] && navigator.storage && navigator.storage.persist)
     navigator.storage.persist().catch(() => {});
-  if (Module['onStorage']) Module['onStorage'](Module['morvanePersistent']);
+  if (Module['onStorage'] && !Module['morvaneStudio']) Module['onStorage'](Module['morvanePersistent']);
   for (const file of diskFiles) {
     const path = dir + '/' + file.name;
     if (!morvaneSameBytes(path, file.bytes)) FS.writeFile(path, file.bytes);
@@ -281,6 +294,51 @@ async function morvanePrepareFiles() {
   morvaneWatchWrites();
   morvaneListenToOtherTabs();
 }
+
+// The studio's next play: asked for by the pane, the run ends at its next poll (the backend
+// looks at morvaneRestartAsked) and main waits here for the new disk and script. What the
+// last play wrote (its stories, its record) goes: the disk is the new build's alone.
+Module['morvaneStudioRestart'] = () => {
+  Module['morvaneRestartAsked'] = true;
+  Module['morvaneRestartMs'] = performance.now();
+  if (Module['morvaneWakeNow']) Module['morvaneWakeNow']();
+  if (Module['morvaneStudioWaiting']) Module['morvaneStudioWaiting']();
+};
+
+function morvaneRemoveTree(path) {
+  for (const name of FS.readdir(path)) {
+    if (name === '.' || name === '..') continue;
+    const child = path + '/' + name;
+    if (FS.isDir(FS.stat(child).mode)) {
+      morvaneRemoveTree(child);
+      FS.rmdir(child);
+    } else {
+      FS.unlink(child);
+    }
+  }
+}
+
+Module['morvaneStudioNext'] = async () => {
+  for (;;) {
+    if (!Module['morvaneRestartAsked']) await new Promise(resolve => (Module['morvaneStudioWaiting'] = resolve));
+    Module['morvaneStudioWaiting'] = null;
+    Module['morvaneRestartAsked'] = false;
+    Module['morvaneRunEndedMs'] = performance.now();
+    try {
+      const [game, script] = await Promise.all([morvaneFetch('game.tar'), morvaneFetch(Module['morvaneInput'])]);
+      const dir = Module['morvaneGameDir'];
+      morvaneRemoveTree(dir);
+      for (const file of morvaneReadTar(game)) FS.writeFile(dir + '/' + file.name, file.bytes);
+      FS.writeFile('/input/' + Module['morvaneInput'], new Uint8Array(script));
+      if (FS.analyzePath('/studio/record.txt').exists) FS.unlink('/studio/record.txt');
+      FS.chdir(dir);
+      Module['morvaneRunStartMs'] = performance.now();
+      return;
+    } catch (error) {
+      console.error('The next play could not be loaded: ' + error.message);  // the pane asks again
+    }
+  }
+};
 
 Module['preRun'] = [].concat(Module['preRun'] || [], () => {
   addRunDependency('morvane-files');

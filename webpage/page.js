@@ -20,6 +20,42 @@
     return options;
   }
 
+  // ?studio=1: the studio's play pane. The page is the picture alone; korvex replays the
+  // play so far (input.txt beside the page, the studio's) as fast as it can, with seed 1
+  // unless another is asked for, and then records the live play that follows it.
+  // window.morvaneStudioScript() is the whole play since the start, an input script;
+  // window.morvaneStudioLive is set, and a 'morvane-live' event sent, when the replay is over;
+  // window.morvaneStudioRestart() starts the next play, on the disk and script the studio
+  // has now, without loading the page anew.
+  const query = new URLSearchParams(location.search);
+  const studio = query.get('studio') === '1';
+  const kStudioInput = 'input.txt', kStudioRecord = '/studio/record.txt';
+  if (studio) {
+    document.body.classList.add('studio');
+    query.delete('input');
+    if (!query.has('seed')) query.set('seed', '1');
+    window.morvaneStudioScript = () => {
+      const read = path => {
+        try {
+          return Module.FS.readFile(path, {encoding: 'utf8'});
+        } catch (error) {
+          return '';
+        }
+      };
+      const replayed = read('/input/' + kStudioInput);
+      // The record's first line is its own comment on how to replay it alone.
+      const recorded = read(kStudioRecord).replace(/^# input recorded by .*\n/, '');
+      return replayed + (replayed && !replayed.endsWith('\n') ? '\n' : '') + recorded;
+    };
+    window.morvaneStudioRestart = () => {
+      window.morvaneStudioLive = null;
+      failedOnce = false;
+      say('');
+      Module.morvaneStudioRestart();
+    };
+  }
+  const tokenQuery = query.has('token') ? '?token=' + encodeURIComponent(query.get('token')) : '';
+
   // A lasting word above the picture (what the page cannot do in this browser).
   function notice(text) {
     const element = document.getElementById('notice');
@@ -42,11 +78,13 @@
   // it) or "fit" (the largest size that fits, 4:3 kept). The canvas is scaled by nearest
   // pixels either way, so every picture pixel stays one solid block.
   const scalingButton = document.getElementById('scaling');
-  let scaling = 'whole';
+  let scaling = studio ? 'fit' : 'whole';
   try {
-    const chosen = localStorage.getItem('morvane-scaling');
-    // A phone's screen is filled: whole steps of its dense pixels leave the picture small.
-    scaling = chosen === 'fit' || (!chosen && matchMedia('(pointer: coarse)').matches) ? 'fit' : 'whole';
+    if (!studio) {
+      const chosen = localStorage.getItem('morvane-scaling');
+      // A phone's screen is filled: whole steps of its dense pixels leave the picture small.
+      scaling = chosen === 'fit' || (!chosen && matchMedia('(pointer: coarse)').matches) ? 'fit' : 'whole';
+    }
   } catch (error) {
     // no storage: whole steps each time
   }
@@ -110,11 +148,21 @@
   };
   canvas.addEventListener('contextmenu', event => event.preventDefault());
 
-  const query = new URLSearchParams(location.search);
   window.Module = {
     canvas: canvas,
-    arguments: hostOptions(query),
-    morvaneInput: query.get('input'),
+    arguments: hostOptions(query).concat(studio ? ['--input', '/input/' + kStudioInput, '--record', kStudioRecord] : []),
+    morvaneInput: studio ? kStudioInput : query.get('input'),
+    morvaneStudio: studio,
+    // The page's clock when play went live, and (for the benchmark) when this run was asked
+    // for, when the last one ended and when its files were in place (the replay took atMs -
+    // startedMs).
+    onStudioLive: atMs => {
+      const asked = Module.morvaneRestartMs;
+      window.morvaneStudioLive = {atMs, askedMs: asked, endedMs: asked && Module.morvaneRunEndedMs,
+                                  startedMs: asked ? Module.morvaneRunStartMs : window.morvaneStartedMs};
+      window.dispatchEvent(new CustomEvent('morvane-live', {detail: {atMs}}));
+    },
+    locateFile: (name, prefix) => prefix + name + tokenQuery,
     print: line => {
       lastLine = line;
       console.log(line);
@@ -186,6 +234,7 @@
   const onRuntimeInitialized = Module.onRuntimeInitialized;
   Module.onRuntimeInitialized = () => {
     started = true;
+    window.morvaneStartedMs = performance.now();
     onRuntimeInitialized();
   };
   window.addEventListener('unhandledrejection', () => started || failed(kNotArrived));
@@ -218,7 +267,7 @@
     bar.textContent = bar.title = Math.round(received / 1024) + ' KB';
   }
   async function download(url) {
-    const response = await fetch(url);
+    const response = await fetch(url + tokenQuery);
     if (!response.ok) throw new Error(url + ': ' + response.status + ' ' + response.statusText);
     const length = Number(response.headers.get('Content-Length'));
     const entry = {received: 0, total: response.headers.get('Content-Encoding') ? sizes.get(url) || 0 : length};
@@ -243,7 +292,7 @@
   wasm.then(bytes => {
     Module.wasmBinary = new Uint8Array(bytes);
     const program = document.createElement('script');
-    program.src = 'morvane.js';
+    program.src = 'morvane.js' + tokenQuery;
     program.onerror = () => failed(kNotArrived);
     document.body.appendChild(program);
   }, () => failed(kNotArrived));

@@ -3,6 +3,13 @@
 // Web Audio, and the page's clock. The page's events arrive while the program pauses (a
 // pause yields to the browser), are queued here and handed to the machine at the next poll,
 // as the window's events are.
+//
+// In the studio's play pane (Module.morvaneStudio) the input script is the play so far,
+// replayed as a headless run plays it: on a virtual clock, nothing shown and nothing heard,
+// so that it takes as little time as the program's own work. When it is used up the clock
+// goes on in real time from where the script left it, the picture and the sound come, and
+// the real input that follows is recorded (--record) as the script's continuation. When
+// the pane asks for the next play (a new build), the run ends at the next poll.
 #include "platform/web/web_backend.h"
 
 #include <emscripten.h>
@@ -10,10 +17,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/display/tone_synth.h"
 #include "platform/display/window_picture.h"
+#include "platform/input_recorder.h"
+#include "platform/program.h"
 #include "platform/web/web_keys.h"
 
 // ---- the page's side (its scripts are part of the page program) ----
@@ -115,6 +127,17 @@ EM_JS(void, morvane_watch_visibility, (), {
   update();
 });
 
+// The studio's play pane: the page asks for a replay at full speed, then live play.
+EM_JS(int, morvane_studio_mode, (), { return Module['morvaneStudio'] ? 1 : 0; });
+
+// The pane asked for the next play.
+EM_JS(int, morvane_studio_restart_asked, (), { return Module['morvaneRestartAsked'] ? 1 : 0; });
+
+// The replay is over and play is live (the pane shows it and may read the record from now on).
+EM_JS(void, morvane_studio_live, (double atMs), {
+  if (Module['onStudioLive']) Module['onStudioLive'](atMs);
+});
+
 // Ends the pause now: input came.
 EM_JS(void, morvane_wake, (), {
   if (Module['morvaneWakeNow']) Module['morvaneWakeNow']();
@@ -154,11 +177,13 @@ struct PageEvent {
 
 class WebBackend final : public Backend {
  public:
-  explicit WebBackend(const HostOptions& options);
+  WebBackend(const HostOptions& options, const char* program);
   ~WebBackend() override;
 
-  bool VirtualClock() const override { return false; }
-  uint64_t NowUs() override { return uint64_t((morvane_page_now() - startMs_) * 1000.0); }
+  bool VirtualClock() const override { return replaying_; }
+  uint64_t NowUs() override {
+    return replaying_ ? virtualUs_ : liveFromUs_ + uint64_t((morvane_page_now() - liveFromMs_) * 1000.0);
+  }
   void Idle(uint64_t us) override;
   void Pump(Machine& host) override;
   void Present(Machine& host) override;
@@ -173,9 +198,33 @@ class WebBackend final : public Backend {
   static EM_BOOL OnBlur(int type, const EmscriptenFocusEvent* event, void* self);
   void PictureAt(const EmscriptenMouseEvent& event, int& x, int& y) const;
   void Handle(Machine& host, const PageEvent& event);
+  void GoLive(Machine& host);
+  void Show(Machine& host, bool all);
+  void RecordButton(Machine& host, const PageEvent& event);
+  void SettlePress(Machine& host, bool now);
 
   HostOptions options_;
-  double startMs_ = morvane_page_now();
+  std::string program_;
+  // The clock: virtual while a studio replay runs, then the page's, from where it left off.
+  bool studio_ = false;
+  bool replaying_ = false;
+  uint64_t virtualUs_ = 0;
+  double lastYieldMs_ = 0;                  // when a replay last gave the browser its turn
+  uint64_t liveFromUs_ = 0;                 // the program's clock when the page's clock took over...
+  double liveFromMs_ = morvane_page_now();  // ... and the page's at that moment
+  InputRecorder recorder_;
+  // A press not recorded yet: only one the program sees is, else its replay would act on
+  // what the live play never did (a click on the title picks a cell of the play screen); and
+  // one seen only after it was let go is a click, seen held a press and a release.
+  struct Press {
+    PageEvent down, up;
+    uint64_t atUs, upUs = 0;
+    uint64_t reads;          // the host's ButtonReads when it went down...
+    uint64_t readsAtUp = 0;  // ... and when it went up
+    bool released = false;
+  };
+  std::optional<Press> press_;
+  uint16_t recordedDown_ = 0;  // buttons whose press was recorded and whose release is to be
   std::vector<PageEvent> events_;
   WindowPicture picture_;          // what the canvas shows, as the window keeps it
   std::vector<uint32_t> outgoing_;  // a changed area in the canvas's byte order
@@ -187,7 +236,43 @@ class WebBackend final : public Backend {
   bool textShown_ = false;      // the text screen is up, with its blinking cursor
 };
 
-WebBackend::WebBackend(const HostOptions& options) : options_(options), muted_(options.mute) {
+// A replay's pause only moves the clock, but now and then the browser gets its turn, so
+// the page and the editor beside it stay alive while a long play is replayed.
+void WebBackend::Idle(uint64_t us) {
+  if (!replaying_) return morvane_sleep(double(us) / 1000.0);
+  virtualUs_ += us;
+  constexpr double kReplaySliceMs = 20;
+  if (const double now = morvane_page_now(); now - lastYieldMs_ >= kReplaySliceMs) {
+    morvane_sleep(0);
+    lastYieldMs_ = morvane_page_now();
+  }
+}
+
+// The replay is used up: the page's clock, the picture and the sound take over from here,
+// and the real input is recorded as what comes after the script.
+void WebBackend::GoLive(Machine& host) {
+  replaying_ = false;
+  liveFromUs_ = virtualUs_;
+  liveFromMs_ = morvane_page_now();
+  if (!options_.record.empty()) {
+    std::string error;
+    if (recorder_.Open(options_.record, program_.c_str(), liveFromUs_, error))
+      recorder_.PointerAt(host.MouseNow().x, host.MouseNow().y);
+    else
+      std::fprintf(stderr, "%s: %s\n", program_.c_str(), error.c_str());
+  }
+  Show(host, true);
+  Tone(toneHz_, NowUs());
+  morvane_studio_live(liveFromMs_);
+}
+
+WebBackend::WebBackend(const HostOptions& options, const char* program)
+    : options_(options),
+      program_(program),
+      studio_(morvane_studio_mode() != 0),
+      replaying_(studio_),
+      muted_(options.mute) {
+  lastYieldMs_ = liveFromMs_;
   morvane_watch_visibility();
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, OnKey);
   emscripten_set_mousedown_callback(kCanvas, this, false, OnMouse);
@@ -263,7 +348,10 @@ void WebBackend::Handle(Machine& host, const PageEvent& event) {
   if (host.ScriptRunning()) return;
   switch (event.kind) {
     case PageEvent::kKey:
-      host.PushKey(event.key);
+      SettlePress(host, true);
+      // Where the pointer was goes with the key: a board key acts on what lies under it.
+      recorder_.Pointer(host.MouseNow().x, host.MouseNow().y, NowUs());
+      if (host.PushKey(event.key)) recorder_.Key(event.key, NowUs());
       break;
     case PageEvent::kPointer:
       host.SetMousePosition(event.x, event.y);
@@ -271,6 +359,7 @@ void WebBackend::Handle(Machine& host, const PageEvent& event) {
     case PageEvent::kButton:
       host.SetMousePosition(event.x, event.y);
       host.MouseButtonChanged(event.button, event.down);  // a press counts however short
+      RecordButton(host, event);
       break;
     case PageEvent::kReleaseAll:
       host.SetMouseButton(kLeftButton, false);
@@ -279,11 +368,50 @@ void WebBackend::Handle(Machine& host, const PageEvent& event) {
   }
 }
 
+void WebBackend::RecordButton(Machine& host, const PageEvent& event) {
+  if (!recorder_.IsOpen()) return;
+  PageEvent at = event;
+  at.x = host.MouseNow().x, at.y = host.MouseNow().y;
+  if (event.down) {
+    SettlePress(host, true);
+    press_ = Press{at, {}, NowUs(), 0, host.ButtonReads()};
+  } else if (press_ && press_->down.button == event.button && !press_->released) {
+    press_->up = at, press_->upUs = NowUs(), press_->readsAtUp = host.ButtonReads(), press_->released = true;
+  } else if (recordedDown_ & event.button) {
+    recordedDown_ &= uint16_t(~event.button);
+    recorder_.Button(event.button, false, at.x, at.y, NowUs());
+  }
+}
+
+// Records the press waiting to be seen once the program has read it, or forgets it once the
+// program can no longer see it (let go and no longer kept); now: decides at once.
+void WebBackend::SettlePress(Machine& host, bool now) {
+  if (!press_) return;
+  const bool seen = host.ButtonReads() > press_->reads;
+  const bool lapsed = press_->released && NowUs() - press_->atUs > Host::kPressKeptUs;
+  if (!seen && !lapsed && !now) return;
+  const Press p = *press_;
+  press_.reset();
+  if (!seen && lapsed) return;
+  if (p.released && p.readsAtUp == p.reads) {
+    recorder_.Click(p.down.button, p.down.x, p.down.y, p.atUs);
+    return;
+  }
+  recorder_.Button(p.down.button, true, p.down.x, p.down.y, p.atUs);
+  if (p.released)
+    recorder_.Button(p.up.button, false, p.up.x, p.up.y, p.upUs);
+  else
+    recordedDown_ |= p.down.button;
+}
+
 // A button's change waits in the queue for the program's next poll, and whatever came
 // after it with it: a kept press lasts from when the program's host took it, so a page
 // slowed down (a busy machine, a tab behind others) never loses a short click that came
 // during a waiting loop's pause, however long the pause took.
 void WebBackend::Pump(Machine& host) {
+  if (studio_ && morvane_studio_restart_asked()) throw ProgramEnd{0};
+  if (replaying_ && !host.ScriptRunning()) GoLive(host);
+  SettlePress(host, false);
   size_t taken = 0;
   for (; taken < events_.size(); ++taken) {
     if (events_[taken].kind == PageEvent::kButton && !host.InInputCall()) break;
@@ -312,8 +440,10 @@ void WebBackend::Pump(Machine& host) {
 
 void WebBackend::Tone(uint32_t hz, uint64_t atUs) {
   toneHz_ = hz;
+  if (replaying_) return;  // a replay is silent; the tone sounding at its end starts then
   const double level = muted_ ? 0.0 : std::clamp(options_.volume, 0, 100) / 200.0;
-  morvane_speaker_tone(TimerFrequency(hz), startMs_ + double(atUs) / 1000.0, hz ? level : 0.0);
+  const double atMs = liveFromMs_ + (double(atUs) - double(liveFromUs_)) / 1000.0;
+  morvane_speaker_tone(TimerFrequency(hz), atMs, hz ? level : 0.0);
 }
 
 // ---- picture ----
@@ -324,8 +454,12 @@ uint32_t CanvasOrder(uint32_t p) { return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu
 // The picture is kept as the window keeps it, and only the areas whose pixels changed go
 // to the canvas: every pixel handed to the page costs the browser a copy and a repaint.
 void WebBackend::Present(Machine& host) {
+  if (!replaying_) Show(host, false);  // a replay shows only where it ends
+}
+
+void WebBackend::Show(Machine& host, bool all) {
   const uint64_t now = NowUs();
-  for (const ChangedArea& area : picture_.Update(host, false, (now / kCursorBlinkUs) % 2 == 0)) {
+  for (const ChangedArea& area : picture_.Update(host, all, (now / kCursorBlinkUs) % 2 == 0)) {
     const int w = area.right - area.left + 1, h = area.last - area.first + 1;
     outgoing_.resize(size_t(w) * h);
     for (int y = 0; y < h; ++y) {
@@ -340,8 +474,8 @@ void WebBackend::Present(Machine& host) {
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateWebBackend(const HostOptions& options, const ProgramInfo&, std::string&) {
-  return std::make_unique<WebBackend>(options);
+std::unique_ptr<Backend> CreateWebBackend(const HostOptions& options, const ProgramInfo& program, std::string&) {
+  return std::make_unique<WebBackend>(options, program.name);
 }
 
 }  // namespace platform

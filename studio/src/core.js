@@ -4,7 +4,8 @@
 // change. The files on disk are the only truth: every edit goes to the server at once and
 // the cache only mirrors what the server answered.
 
-const kBuildDelay = 150;   // ms after the last change before build and check
+const kBuildDelay = 20;    // ms after the last change before build and check (a burst of writes builds once)
+const kTypingStepMs = 400; // writes of typing in one file closer than this are one step of undo
 const kSolveDelay = 1200;  // ms after the last change before the (slower) solve
 
 // A small event emitter: on(event, fn) -> a function that removes fn.
@@ -188,8 +189,8 @@ export function createStudio({token = tokenOfAddress(), fetchImpl = (...args) =>
   function changed(paths, how) {
     for (const path of paths) tomls.delete(path);
     if (paths.some(path => fileList && !fileList.includes(path))) fileList = null;
+    scheduleBuild();  // first: the panes' own work on the change runs while the build waits
     events.emit('changed', {paths, how});
-    scheduleBuild();
   }
 
   // Writes content (text or bytes; null removes the file) and returns the server's answer.
@@ -240,7 +241,16 @@ export function createStudio({token = tokenOfAddress(), fetchImpl = (...args) =>
     const before = binary ? await bytes(path) : await text(path, true);
     if (sameBytes(before, content)) return {ok: true, unchanged: true};
     const answer = await writing(() => put(path, content));
-    record({path, before, after: content, binary, label});
+    // Typing is written as it comes; what follows on the last write without a pause joins its step.
+    const top = undoStack[undoStack.length - 1], now = Date.now();
+    if (top && !binary && top.path === path && top.label === label && now - top.at < kTypingStepMs && sameBytes(top.after, before)) {
+      top.after = content;
+      top.at = now;
+      redoStack.length = 0;
+      events.emit('history', history());
+    } else {
+      record({path, before, after: content, binary, label, at: now});
+    }
     changed([path], 'write');
     return answer;
   }
@@ -313,7 +323,7 @@ export function createStudio({token = tokenOfAddress(), fetchImpl = (...args) =>
   const last = {built: null, checked: null, solved: null};
   function scheduleBuild(delay = kBuildDelay) {
     clearTimeout(buildTimer);
-    buildTimer = setTimeout(runBuild, delay);
+    buildTimer = setTimeout(() => { buildTimer = null; runBuild(); }, delay);
     clearTimeout(solveTimer);
     ++solveGeneration;
     solveTimer = setTimeout(runSolve, kSolveDelay);
@@ -323,14 +333,18 @@ export function createStudio({token = tokenOfAddress(), fetchImpl = (...args) =>
     if (building) { buildAgain = true; return; }
     building = true;
     try {
-      const [built, checked] = await Promise.all([
-        api('POST', '/api/build', {}).catch(error => ({ok: false, diagnostics: [], error: error.message})),
-        api('POST', '/api/check', {}).catch(error => ({diagnostics: [], error: error.message})),
-      ]);
-      last.built = {build: built.build, ok: !!built.ok, diagnostics: built.diagnostics || [], ...built};
-      last.checked = checked;
+      // The new disk is said ('disk') as soon as the build answers: the play pane starts on it
+      // while the check is still running. 'built' and 'checked' come once both are there.
+      const built = api('POST', '/api/build', {}).catch(error => ({ok: false, diagnostics: [], error: error.message}))
+        .then(built => {
+          last.built = {build: built.build, ok: !!built.ok, diagnostics: built.diagnostics || [], ...built};
+          events.emit('disk', last.built);
+        });
+      const checked = api('POST', '/api/check', {}).catch(error => ({diagnostics: [], error: error.message}));
+      last.checked = await checked;
+      await built;
       events.emit('built', last.built);
-      events.emit('checked', checked);
+      events.emit('checked', last.checked);
     } finally {
       building = false;
       if (buildAgain) { buildAgain = false; runBuild(); }
@@ -386,6 +400,8 @@ export function createStudio({token = tokenOfAddress(), fetchImpl = (...args) =>
     metrics: () => (metricsPromise ||= api('GET', '/api/metrics')),
     palettes: () => (palettesPromise ||= api('GET', '/api/palettes')),
     rebuild: () => scheduleBuild(0),
+    // A build is waiting or running: the problems and the play may not show the last change yet.
+    get building() { return building || buildAgain || buildTimer !== null; },
     listen,
   };
   return studio;

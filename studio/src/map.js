@@ -51,8 +51,11 @@ export default {
     let chosen = null;  // [x, y]
     studio.metrics().then(m => { metrics = m; if (chosen) renderForm(); }).catch(() => {});
 
+    let loads = 0;  // a load that an earlier one overtakes draws nothing: it read older files
     async function load() {
+      const mine = ++loads;
       const [placesModel, itemsModel] = await Promise.all([model(studio, kPath), model(studio, 'items.toml')]);
+      if (mine !== loads) return;
       if (!placesModel.ok) {
         fill(grid, el('p', {class: 'error'}, placesModel.error));
         return;

@@ -1,12 +1,13 @@
-// A text file in a CodeMirror editor, written to the source as the author types (after a
-// short pause), each pause one step of the studio's undo. A change of the file from
+// A text file in a CodeMirror editor, written to the source as the author types (a burst of
+// keys in one write), the typing up to a pause one step of the studio's undo. A change of the file from
 // elsewhere (undo, another program) replaces the editor's text when the author has no
 // typing pending. `decorate(state)` gives extra decorations (marks of lines, characters).
 import {Annotation, EditorState, StateEffect, StateField, RangeSetBuilder} from '@codemirror/state';
 import {EditorView, Decoration, WidgetType, keymap, lineNumbers, highlightActiveLine, drawSelection} from '@codemirror/view';
 import {defaultKeymap} from '@codemirror/commands';
 
-const kWriteDelay = 400;
+// Short, so that the build and the play pane follow the typing at once.
+const kWriteDelay = 25;
 const refresh = StateEffect.define();
 // Transactions that carry the file's text from disk are not typing.
 const diskAnnotation = Annotation.define();

@@ -159,12 +159,16 @@ test('the map says of a place name whether it fits the place-name box as the kit
     await page.$eval(field, i => (i.value = ''));
     await page.type(field, name);
     const live = await page.$eval('#pane-map .place-form .check', c => !c.classList.contains('error'));
-    const built = await page.$eval('#build-state', b => b.textContent);
+    await page.$eval(field, i => (i.dataset.typed = 'yes'));
     await page.keyboard.press('Tab');
-    // The check of the source with that name: after the next build.
-    await page.waitForFunction(b => /^built #/.test(document.querySelector('#build-state').textContent) &&
-                               document.querySelector('#build-state').textContent !== b, {timeout: kWait}, built);
-    await page.waitForFunction(n => document.querySelector('#pane-map .place-form input[name="name"]')?.value === n, {timeout: kWait}, name);
+    // The form drawn anew with the name written (the next name must not be typed into the
+    // field it replaces), and the check of the source with that name: once no build waits.
+    await page.waitForFunction(n => {
+      const input = document.querySelector('#pane-map .place-form input[name="name"]');
+      return input && !input.dataset.typed && input.value === n;
+    }, {timeout: kWait}, name);
+    await page.waitForFunction(() => !window.morvaneStudio.building && /^built #/.test(document.querySelector('#build-state').textContent),
+                               {timeout: kWait});
     const kit = !(await page.$('#pane-problems .problem[data-id="place-name-fit"]'));
     verdicts.push(live);
     assert.strictEqual(live, kit, `'${name}': the map says ${live ? 'fits' : 'does not fit'}, the check ${kit ? 'fits' : 'does not fit'}`);
