@@ -318,9 +318,8 @@ TEST_F(KitScene, OnlyTheGamesOwnFilesLeaveADisk) {
   EXPECT_EQ(tar.find("a saved story"), std::string::npos);
   // Each file of the site with its gzip and brotli forms beside it; the icon from the sign.
   std::set<std::string> site;
-  for (const char* name :
-       {"index.html", "morvane.js", "morvane.wasm", "page.js", "page.css", "touch.js", "stories.js", "controls.css",
-        "game.tar", "favicon.png"})
+  for (const char* name : {"index.html", "morvane.js", "morvane.wasm", "page.js", "page.css", "touch.js", "stories.js",
+                           "controls.css", "game.tar", "favicon.png"})
     site.insert({name, std::string(name) + ".gz", std::string(name) + ".br"});
   EXPECT_EQ(Names(Path("page")), site);
 
