@@ -236,10 +236,18 @@ class WebBackend final : public Backend {
   bool textShown_ = false;      // the text screen is up, with its blinking cursor
 };
 
-// A replay's pause only moves the clock, but now and then the browser gets its turn, so
-// the page and the editor beside it stay alive while a long play is replayed.
+// Sleeps until input comes or the time is up; while the text screen shows, no longer than
+// the cursor's next blink. A replay's pause only moves the clock, but now and then the
+// browser gets its turn, so the page and the editor beside it stay alive while a long play
+// is replayed.
 void WebBackend::Idle(uint64_t us) {
-  if (!replaying_) return morvane_sleep(double(us) / 1000.0);
+  if (!replaying_) {
+    if (textShown_) {
+      const uint64_t now = NowUs(), blink = (now / kCursorBlinkUs + 1) * kCursorBlinkUs;
+      us = std::min(us, blink - now);
+    }
+    return morvane_sleep(double(us) / 1000.0);
+  }
   virtualUs_ += us;
   constexpr double kReplaySliceMs = 20;
   if (const double now = morvane_page_now(); now - lastYieldMs_ >= kReplaySliceMs) {
@@ -289,16 +297,6 @@ WebBackend::~WebBackend() {
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
   morvane_speaker_tone(0, morvane_page_now(), 0);  // the next program starts in silence
-}
-
-// Sleeps until input comes or the time is up; while the text screen shows, no longer than
-// the cursor's next blink.
-void WebBackend::Idle(uint64_t us) {
-  if (textShown_) {
-    const uint64_t now = NowUs(), blink = (now / kCursorBlinkUs + 1) * kCursorBlinkUs;
-    us = std::min(us, blink - now);
-  }
-  morvane_sleep(double(us) / 1000.0);
 }
 
 // ---- input ----
