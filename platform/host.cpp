@@ -134,7 +134,7 @@ void Host::Delay(uint32_t ms) {
 uint64_t Host::UntilPresentDue(uint64_t step) {
   if (!everPresented_ || (!dirty_ && !AsMachine().TextDirty())) return step;
   const uint64_t now = backend_->NowUs(), due = lastPresentUs_ + backend_->FrameUs();
-  return due > now ? std::min(step, due - now) : step;
+  return due > now ? std::min(step, due - now) : 0;  // already due: show it first
 }
 
 uint64_t Host::RealIdleUs() const { return backend_->WakesOnInput() ? kWakingIdleUs : kRealIdleUs; }

@@ -38,10 +38,12 @@ EM_JS(void, morvane_canvas_put, (const uint8_t* pixels, int x, int y, int w, int
   if (!canvas) return;
   let frame = Module['morvaneFrame'];
   if (!frame) {
-    frame = Module['morvaneFrame'] = {image : new ImageData(canvas.width, canvas.height), area : null, due : 0};
+    frame =
+        Module['morvaneFrame'] = {image : new ImageData(canvas.width, canvas.height), area : null, due : 0, late : 0};
     frame.paint = function() {
       if (frame.due) cancelAnimationFrame(frame.due);
-      frame.due = 0;
+      if (frame.late) clearTimeout(frame.late);
+      frame.due = frame.late = 0;
       const a = frame.area;
       frame.area = null;
       if (!a) return;
@@ -55,7 +57,12 @@ EM_JS(void, morvane_canvas_put, (const uint8_t* pixels, int x, int y, int w, int
   // The changed area so far: left, top, right, bottom.
   const a = frame.area || [ x, y, x + w, y + h ];
   frame.area = [ Math.min(a[0], x), Math.min(a[1], y), Math.max(a[2], x + w), Math.max(a[3], y + h) ];
-  if (!frame.due) frame.due = requestAnimationFrame(frame.paint);
+  // A browser that holds back its frames (a page it deems out of sight) still gets the
+  // picture a little later, so what the canvas holds is never left behind the program.
+  if (!frame.due) {
+    frame.due = requestAnimationFrame(frame.paint);
+    frame.late = setTimeout(frame.paint, 250);
+  }
 });
 
 // The speaker: a square wave of hz (0: silence) from the page clock's atMs on.

@@ -323,7 +323,10 @@ test('a story file loads in a fresh profile and plays on; a file that is no stor
   const middle = await onPage(player, 320, 240);
   await page.mouse.move(middle.x, middle.y);
 
-  if (shots.intro) await keys(page, 'Escape');
+  if (shots.intro) {
+    await shows(player, 'intro');  // a key pressed before the program reads keys is lost
+    await keys(page, 'Escape');
+  }
   await shows(player, 'title');
   await keys(page, 'Space');
   await shows(player, 'play');
@@ -357,7 +360,10 @@ test('leaving asks after a step that no save keeps, not on the title, not after 
   const context = await browser.createBrowserContext();
   const player = await openGame(context, kDesktop);
   const {page} = player;
-  if (shots.intro) await keys(page, 'Escape');
+  if (shots.intro) {
+    await shows(player, 'intro');  // a key pressed before the program reads keys is lost
+    await keys(page, 'Escape');
+  }
   await shows(player, 'title');
   assert.strictEqual(await wouldAsk(page), false, 'on the title');
   await keys(page, 'Space');
