@@ -147,6 +147,8 @@
     toggleMute();
   };
   canvas.addEventListener('contextmenu', event => event.preventDefault());
+  // In a frame (the studio's play pane) a click on the picture gives the frame the keys.
+  if (window.parent !== window) canvas.addEventListener('pointerdown', () => window.focus());
 
   window.Module = {
     canvas: canvas,
