@@ -313,6 +313,8 @@ TEST(KitStudio, EditsChangeOnlyTheirOwnLinesAndThePutOfBeforeRestoresEveryByte) 
        "\"vyhlášku\"\nicon = \"art/items/notice.png\"\n\n",
        ""},
       {"the last rule removed", "rules.toml", R"([{"remove":["rule",250]}])", lastRule, ""},
+      {"a place's key renamed", "places.toml", R"([{"rename":["places","square"],"to":"green"}])", "[places.square]\n",
+       "[places.green]\n"},
   };
   for (const auto& c : cases) {
     const std::string before = ReadAll(game.src / c.file);
@@ -361,6 +363,9 @@ TEST(KitStudio, EditsChangeOnlyTheirOwnLinesAndThePutOfBeforeRestoresEveryByte) 
       R"([{"remove":["places","nowhere"]}])",                  // nothing there
       R"([{"set":["rule",9999,"message"],"value":"x"}])",      // no such rule
       R"([{"set":["places","square","name"],"value":"A"},{"set":["places","square","at","x"],"value":1}])",
+      R"([{"rename":["places","square"],"to":"inn"}])",  // a key another place has
+      R"([{"rename":["places","square"],"to":"a b"}])",  // not a bare key
+      R"([{"rename":["places","nowhere"],"to":"x"}])",   // nothing there
   };
   for (const char* ops : refused) {
     const Json body = {{"path", "places.toml"}, {"ops", Json::parse(ops)}};

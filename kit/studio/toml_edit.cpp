@@ -459,6 +459,39 @@ std::string Remove(const Doc& doc, const Json& path) {
 
 }  // namespace
 
+// A table under a header of its own takes a new last key: only the header's text changes,
+// so its keys, its comments and its place in the file stay.
+std::string Rename(const Doc& doc, const Json& path, const Json& to) {
+  if (!to.is_string() || !IsBareKey(to.get<std::string>()))
+    Refuse("a new key is letters, digits, _ and -, not " + to.dump());
+  const Found f = Walk(doc, path);
+  if (f.depth != path.size()) Refuse("there is no " + PathText(path) + " to rename");
+  if (!path.back().is_string()) Refuse("a list entry has no key to rename");
+  std::vector<std::string> keys = f.keys;
+  keys.back() = to.get<std::string>();
+  if (const auto* parent = f.parent ? f.parent->as_table() : nullptr; parent && parent->contains(keys.back()))
+    Refuse("there is a " + PathText(path[0]) + " '" + keys.back() + "' already");
+  if (!HasHeader(doc, *f.node, f.keys))
+    Refuse(PathText(path) + " has no header of its own ([...]) whose key could change");
+  const size_t line = f.node->source().begin.line;
+  const std::string_view text = doc.Line(line);
+  // The header runs from its '[' to the first ']' outside a quoted key.
+  const size_t open = text.find('[');
+  if (open == std::string_view::npos) Refuse("the header could not be read");
+  size_t close = open + 1;
+  for (char quote = 0; close < text.size() && (quote || text[close] != ']'); ++close) {
+    if (quote == '"' && text[close] == '\\')
+      ++close;
+    else if (quote && text[close] == quote)
+      quote = 0;
+    else if (!quote && (text[close] == '"' || text[close] == '\''))
+      quote = text[close];
+  }
+  if (close >= text.size()) Refuse("the header could not be read");
+  const size_t start = doc.LineStart(line);
+  return Replace(doc.Text(), start + open, start + close + 1, HeaderText(keys, false));
+}
+
 std::string TomlValue(const Json& value) {
   if (value.is_string()) return BasicString(value.get<std::string>());
   if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
@@ -511,8 +544,11 @@ std::string EditToml(const std::string& text, const Json& ops) {
       current = Append(doc, op["append"], op["value"]);
     } else if (op.contains("remove")) {
       current = Remove(doc, op["remove"]);
+    } else if (op.contains("rename")) {
+      if (!op.contains("to")) Refuse("rename needs the new key: to");
+      current = Rename(doc, op["rename"], op["to"]);
     } else {
-      Refuse("an operation is set, append or remove, not " + op.dump());
+      Refuse("an operation is set, append, remove or rename, not " + op.dump());
     }
   }
   const Doc check(current);  // refuses a text that no longer parses

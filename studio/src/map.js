@@ -192,10 +192,17 @@ export default {
       return ordered.length ? {set: ['places', place.key, 'exits'], value: ordered} : {remove: ['places', place.key, 'exits']};
     }
 
-    // A new key for a place: its table removed, the same values written under the new key.
+    // A new key for a place: only its header changes, so its comments and lines stay (a
+    // place written without a header of its own is written anew under the new key).
     async function rename(place, key) {
       if (!/^[A-Za-z0-9_-]+$/.test(key)) throw new Error('a key is letters, digits, _ and -');
       if (w.byKey.has(key)) throw new Error(`there is a place '${key}' already`);
+      try {
+        await studio.edit(kPath, [{rename: ['places', place.key], to: key}], `rename place ${place.key} to ${key}`);
+        return;
+      } catch (error) {
+        if (!/header of its own/.test(error.message)) throw error;
+      }
       const ops = [{remove: ['places', place.key]}];
       for (const field of ['at', 'name', 'picture', 'exits', 'items', 'deadly', 'exits_byte']) {
         if (place[field] !== undefined) ops.push({set: ['places', key, field], value: place[field]});
