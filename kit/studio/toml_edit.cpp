@@ -7,6 +7,7 @@
 
 #include <toml++/toml.h>
 
+#include "kit/cli/report.h"
 #include "kit/source/diagnostics.h"
 #include "kit/source/toml_reader.h"
 #include "kit/studio/source_files.h"
@@ -25,30 +26,9 @@ bool IsBareKey(const std::string& key) {
   return true;
 }
 
-std::string BasicString(const std::string& s) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 15];
-        } else {
-          out += char(c);
-        }
-    }
-  }
-  return out + "\"";
-}
+// A TOML basic string has JSON's escapes (\" \\ \b \t \n \f \r and \u00XX for the other
+// control characters), so a JSON string is one as it stands.
+std::string BasicString(const std::string& s) { return JsonString(s); }
 
 std::string TomlKey(const std::string& key) { return IsBareKey(key) ? key : BasicString(key); }
 
