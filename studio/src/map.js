@@ -193,21 +193,35 @@ export default {
     }
 
     // A new key for a place: only its header changes, so its comments and lines stay (a
-    // place written without a header of its own is written anew under the new key).
+    // place written without a header of its own is written anew under the new key); the
+    // rules that name the place by its key name it by the new one.
     async function rename(place, key) {
       if (!/^[A-Za-z0-9_-]+$/.test(key)) throw new Error('a key is letters, digits, _ and -');
       if (w.byKey.has(key)) throw new Error(`there is a place '${key}' already`);
+      const label = `rename place ${place.key} to ${key}`;
       try {
-        await studio.edit(kPath, [{rename: ['places', place.key], to: key}], `rename place ${place.key} to ${key}`);
-        return;
+        await studio.edit(kPath, [{rename: ['places', place.key], to: key}], label);
       } catch (error) {
         if (!/header of its own/.test(error.message)) throw error;
+        const ops = [{remove: ['places', place.key]}];
+        for (const field of ['at', 'name', 'picture', 'exits', 'items', 'deadly', 'exits_byte']) {
+          if (place[field] !== undefined) ops.push({set: ['places', key, field], value: place[field]});
+        }
+        await studio.edit(kPath, ops, label);
       }
-      const ops = [{remove: ['places', place.key]}];
-      for (const field of ['at', 'name', 'picture', 'exits', 'items', 'deadly', 'exits_byte']) {
-        if (place[field] !== undefined) ops.push({set: ['places', key, field], value: place[field]});
+      const rules = await model(studio, 'rules.toml');
+      if (!rules.ok) return;
+      const ops = [];
+      for (const {key: i, value: rule} of entries(rules, 'rule')) {
+        (Array.isArray(rule.remove) ? rule.remove : []).forEach((r, j) => {
+          if (r && r.from === place.key) ops.push({set: ['rule', i, 'remove', j, 'from'], value: key});
+        });
+        (Array.isArray(rule.add) ? rule.add : []).forEach((a, j) => {
+          if (a && a.to === place.key) ops.push({set: ['rule', i, 'add', j, 'to'], value: key});
+        });
+        if (rule.exits && rule.exits.place === place.key) ops.push({set: ['rule', i, 'exits', 'place'], value: key});
       }
-      await studio.edit(kPath, ops, `rename place ${place.key} to ${key}`);
+      if (ops.length) await studio.edit('rules.toml', ops, `${label} in the rules`);
     }
 
     function renderNew(x, y) {

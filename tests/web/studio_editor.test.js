@@ -143,6 +143,27 @@ test('a problem planted by another program shows in the problems pane and its li
   assert.deepStrictEqual(errors, []);
 });
 
+test('a place given a new key on the map keeps its lines, and the rules that name it follow', async () => {
+  const src = copyOfTorvina();
+  const places = fs.readFileSync(path.join(src, 'places.toml'), 'utf8');
+  const rules = fs.readFileSync(path.join(src, 'rules.toml'), 'utf8');
+  const {page, errors} = await openStudio(src);
+  await page.waitForSelector('#pane-map .cell[data-key="upper_street"]', {timeout: kWait});
+  await page.click('#pane-map .cell[data-key="upper_street"]');
+  const field = '#pane-map .place-form input[name="key"]';
+  await page.waitForFunction(f => document.querySelector(f)?.value === 'upper_street', {timeout: kWait}, field);
+  await page.$eval(field, i => (i.value = ''));
+  await page.type(field, 'high_street');
+  await page.$eval(field, i => i.dispatchEvent(new Event('change')));
+  await fileBecomes(path.join(src, 'rules.toml'), text => !text.includes('"upper_street"'));
+  await saved(page);
+  assert.strictEqual(fs.readFileSync(path.join(src, 'places.toml'), 'utf8'),
+                     places.replace('[places.upper_street]', '[places.high_street]'));
+  assert.strictEqual(fs.readFileSync(path.join(src, 'rules.toml'), 'utf8'), rules.replaceAll('"upper_street"', '"high_street"'));
+  assert.deepStrictEqual(errors, []);
+  await page.close();
+});
+
 test('the map says of a place name whether it fits the place-name box as the kit\'s check does', async () => {
   const src = copyOfTorvina();
   const {page, errors} = await openStudio(src);
