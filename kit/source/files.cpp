@@ -65,10 +65,8 @@ fs::path RealPath(const fs::path& p) {
   return real;
 }
 
-enum class Read { Ok, Missing, NotRegular, TooLarge };
+}  // namespace
 
-// Reads a regular file whole (a link to one is followed unless noFollow); fifos and devices
-// are not read, nor a file larger than most (its size is then in bytes.size()).
 Read ReadRegular(const std::string& path, const std::string& shown, size_t most, bool noFollow, std::string& bytes) {
   int fd;
   do {
@@ -102,8 +100,6 @@ Read ReadRegular(const std::string& path, const std::string& shown, size_t most,
   if (done != bytes.size()) FailAs({shown}, "read-error", "cannot read the file whole");
   return Read::Ok;
 }
-
-}  // namespace
 
 [[noreturn]] static void TooLarge(const std::string& shown, const std::string& path) {
   std::error_code ec;

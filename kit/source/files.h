@@ -61,6 +61,12 @@ struct LeftOut {
 // listed in leftOut. Throws SourceError for a folder that cannot be read or too much.
 using NameFilter = std::function<bool(const std::string& name)>;
 FileSet ReadFolder(const std::string& dir, LeftOut* leftOut = nullptr, const NameFilter& take = {});
+// Reads a regular file whole into bytes (a link to one is followed unless noFollow); fifos
+// and devices are not read, nor a file larger than most (its size is then in bytes.size()).
+// An error reading it fails as "read-error", named as shown.
+enum class Read { Ok, Missing, NotRegular, TooLarge };
+Read ReadRegular(const std::string& path, const std::string& shown, size_t most, bool noFollow, std::string& bytes);
+
 // Reads one file whole; nullopt when it does not exist. Throws SourceError when too large.
 std::optional<std::string> ReadFile(const std::string& path);
 

@@ -102,34 +102,16 @@ std::string SourceFiles::Resolve(const std::string& relative) const {
 }
 
 std::optional<std::string> SourceFiles::Read(const std::string& relative) const {
-  const std::string path = Resolve(relative);
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    throw ApiError(500, "cannot open " + relative + ": " + Strerror(errno));
+  std::string bytes;
+  kit::Read read;
+  try {
+    read = ReadRegular(Resolve(relative), relative, kMaxFileBytes, true, bytes);
+  } catch (const SourceError& e) {
+    throw ApiError(500, "cannot read " + relative + ": " + e.what());
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    throw ApiError(400, relative + " is not a regular file");
-  }
-  if (uint64_t(st.st_size) > kMaxFileBytes) {
-    ::close(fd);
-    throw ApiError(400, relative + " is larger than a game's file can be");
-  }
-  std::string bytes(size_t(st.st_size), '\0');
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += size_t(n);
-  }
-  ::close(fd);
-  bytes.resize(done);
+  if (read == kit::Read::Missing) return std::nullopt;
+  if (read == kit::Read::NotRegular) throw ApiError(400, relative + " is not a regular file");
+  if (read == kit::Read::TooLarge) throw ApiError(400, relative + " is larger than a game's file can be");
   return bytes;
 }
 
