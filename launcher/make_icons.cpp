@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/png.h"
+#include "platform/rgb_square.h"
 
 namespace {
 
@@ -27,24 +28,7 @@ bool Read(const char* path, Picture& picture) {
 
 // The middle square of the picture at size x size pixels.
 Picture Resampled(const Picture& source, int size) {
-  const int side = std::min(source.width, source.height);
-  const int left = (source.width - side) / 2, top = (source.height - side) / 2;
-  Picture icon{size, size, std::vector<uint8_t>(static_cast<size_t>(size) * size * 3)};
-  for (int y = 0; y < size; ++y) {
-    const int y0 = y * side / size, y1 = std::max(y0 + 1, (y + 1) * side / size);
-    for (int x = 0; x < size; ++x) {
-      const int x0 = x * side / size, x1 = std::max(x0 + 1, (x + 1) * side / size);
-      unsigned sum[3] = {0, 0, 0};
-      for (int sy = y0; sy < y1; ++sy)
-        for (int sx = x0; sx < x1; ++sx)
-          for (int c = 0; c < 3; ++c)
-            sum[c] += source.rgb[(static_cast<size_t>(top + sy) * source.width + left + sx) * 3 + c];
-      const unsigned count = static_cast<unsigned>((y1 - y0) * (x1 - x0));
-      for (int c = 0; c < 3; ++c)
-        icon.rgb[(static_cast<size_t>(y) * size + x) * 3 + c] = static_cast<uint8_t>((sum[c] + count / 2) / count);
-    }
-  }
-  return icon;
+  return {size, size, platform::MiddleSquareRgb(source.rgb, source.width, source.height, size)};
 }
 
 }  // namespace

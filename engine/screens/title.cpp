@@ -14,6 +14,7 @@
 #include "engine/world/identity.h"
 #include "platform/dosfile.h"
 #include "platform/host.h"
+#include "platform/rgb_square.h"
 
 namespace screens {
 
@@ -129,24 +130,13 @@ std::vector<uint8_t> SignIconRgb(const std::string& sign, int size) {
     const platform::Rgb6 c = colour ? WarmColour(colour - 1, kLastStep) : platform::Rgb6{0, 0, 0};
     return std::array<unsigned, 3>{platform::Expand6(c.r), platform::Expand6(c.g), platform::Expand6(c.b)};
   };
-  const int side = std::min(picture.width, picture.height);
-  const int left = (picture.width - side) / 2, top = (picture.height - side) / 2;
-  std::vector<uint8_t> icon(size_t(size) * size * 3);
-  for (int y = 0; y < size; ++y) {
-    const int y0 = y * side / size, y1 = std::max(y0 + 1, (y + 1) * side / size);
-    for (int x = 0; x < size; ++x) {
-      const int x0 = x * side / size, x1 = std::max(x0 + 1, (x + 1) * side / size);
-      unsigned sum[3] = {0, 0, 0};
-      for (int sy = y0; sy < y1; ++sy)
-        for (int sx = x0; sx < x1; ++sx) {
-          const auto rgb = rgbOf(colourAt(left + sx, top + sy));
-          for (int c = 0; c < 3; ++c) sum[c] += rgb[size_t(c)];
-        }
-      const unsigned count = unsigned((y1 - y0) * (x1 - x0));
-      for (int c = 0; c < 3; ++c) icon[(size_t(y) * size + x) * 3 + size_t(c)] = uint8_t((sum[c] + count / 2) / count);
+  std::vector<uint8_t> rgb(size_t(picture.width) * size_t(picture.height) * 3);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const auto c = rgbOf(colourAt(x, y));
+      std::copy(c.begin(), c.end(), rgb.begin() + ptrdiff_t((size_t(y) * size_t(picture.width) + size_t(x)) * 3));
     }
-  }
-  return icon;
+  return platform::MiddleSquareRgb(rgb, picture.width, picture.height, size);
 }
 
 void ShowTitleSequence() {
